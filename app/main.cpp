@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "app/Startup.h"
+
+int main(int argc, char** argv)
+{
+    return RunProgram(argc, argv);
+}

@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: MIT
+#include "Bitmap.h"
+// placeholder: implementation in progress

@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: MIT
+#include "DateTime.h"
+// placeholder: implementation in progress

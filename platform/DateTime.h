@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace vcl
+{
+
+/** Days since 30 December 1899 plus the time of day as a fraction of a day, local time. */
+using TDateTime = double;
+
+constexpr int MSecsPerDay = 86'400'000;
+
+/** The one source of "now". Nothing else in the program reads the system clock. */
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    /** The current local date and time. */
+    virtual TDateTime now() = 0;
+};
+
+/** Replaces the clock for its scope: a fixed moment, optionally advancing by a step on every read.
+ *  Scopes nest; the previous clock comes back when this one ends. */
+class ScopedClock : public Clock
+{
+public:
+    explicit ScopedClock(TDateTime moment, int stepMsPerRead = 0);
+    ~ScopedClock() override;
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+    TDateTime now() override;
+    void set(TDateTime moment);
+    void advanceMs(std::int64_t ms);
+    TDateTime current() const;
+
+private:
+    Clock* m_previous;
+    std::int64_t m_msecs; // whole milliseconds since the epoch of TDateTime, exact
+    int m_step;
+};
+
+TDateTime Now();
+/** Today at 00:00. */
+TDateTime Date();
+/** The time of day, with seconds and milliseconds. */
+TDateTime Time();
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec);
+void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
+TDateTime EncodeDate(int year, int month, int day);
+void DecodeDate(TDateTime value, int& year, int& month, int& day);
+/** 1 Sunday .. 7 Saturday, of the date part. */
+int DayOfWeek(TDateTime value);
+
+/** The fraction as whole milliseconds of the day, rounded to the nearest millisecond. */
+std::int64_t TimeToMSecs(TDateTime value);
+
+struct TFormatSettings
+{
+    QString ShortTimeFormat;
+    QString LongTimeFormat;
+    QString ShortDateFormat;
+    QString LongDateFormat;
+    QChar DateSeparator;
+    QChar TimeSeparator;
+    QStringList ShortMonthNames; // 12, January first
+    QStringList LongMonthNames;
+    QStringList ShortDayNames; // 7, Sunday first
+    QStringList LongDayNames;
+
+    /** The user's regional settings, as the platform reads them at start. */
+    static TFormatSettings fromSystemLocale();
+};
+
+/** The process-wide display formats, initialised from the user's locale. */
+extern TFormatSettings FormatSettings;
+
+QString FormatDateTime(const QString& pattern, TDateTime value);
+
+} // namespace vcl

@@ -1,0 +1,531 @@
+// SPDX-License-Identifier: MIT
+#include "Forms.h"
+
+#include "Desktop.h"
+#include "Dialogs.h"
+#include "TypInfo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace vcl
+{
+
+TScreen* Screen = nullptr;
+TApplication* Application = nullptr;
+
+namespace
+{
+TScreen g_screen;
+
+QString currentErrorText()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+void registerForm(TMetaClass& meta)
+{
+    meta.AddProperty(OrdProperty<TForm>(QStringLiteral("Left"), tkInteger, &TForm::Left, &TForm::SetLeft));
+    meta.AddProperty(OrdProperty<TForm>(QStringLiteral("Top"), tkInteger, &TForm::Top, &TForm::SetTop));
+    meta.AddProperty(OrdProperty<TForm>(QStringLiteral("Width"), tkInteger, &TForm::Width, &TForm::SetWidth));
+    meta.AddProperty(OrdProperty<TForm>(QStringLiteral("Height"), tkInteger, &TForm::Height, &TForm::SetHeight));
+    meta.AddProperty(StrProperty<TForm>(QStringLiteral("Caption"), &TForm::Caption, &TForm::SetCaption));
+    meta.AddProperty(OrdProperty<TForm>(QStringLiteral("Ctl3D"), tkEnumeration, &TForm::Ctl3D, &TForm::SetCtl3D));
+    meta.AddProperty(
+        OrdProperty<TForm>(QStringLiteral("Position"), tkEnumeration, &TForm::Position, &TForm::SetPosition));
+    meta.AddProperty(ClassProperty(QStringLiteral("Font")));
+}
+} // namespace
+
+void HandleException() noexcept
+{
+    try {
+        const QString text = currentErrorText();
+        ShowErrorBox(text);
+    } catch (...) {
+        qWarning("error while reporting an error");
+    }
+}
+
+void RunGuarded(const std::function<void()>& handler) noexcept
+{
+    if (!handler)
+        return;
+    try {
+        handler();
+    } catch (...) {
+        if (Application)
+            Application->HandleException(nullptr);
+        else
+            HandleException();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+VCL_DEFINE_CLASS(TForm, TComponent, registerForm)
+
+TForm::TForm(TComponent* owner)
+    : QDialog(nullptr)
+    , TComponent(owner)
+    , m_font(std::make_unique<TFont>())
+{
+    BeginLoading();
+    m_font->OnChange = [this](TObject*) { applyFont(); };
+    applyFont();
+}
+
+TForm::~TForm()
+{
+    m_font->OnChange = nullptr;
+    OnCreate = nullptr;
+    OnDestroy = nullptr;
+    OnShow = nullptr;
+    OnHide = nullptr;
+}
+
+QSize TForm::frameExtra() const
+{
+    return frameGeometry().size() - size();
+}
+
+int TForm::Left() const
+{
+    return x();
+}
+
+void TForm::SetLeft(int value)
+{
+    move(value, y());
+}
+
+int TForm::Top() const
+{
+    return y();
+}
+
+void TForm::SetTop(int value)
+{
+    move(x(), value);
+}
+
+int TForm::Width() const
+{
+    return frameGeometry().width();
+}
+
+void TForm::SetWidth(int value)
+{
+    const int client = qMax(0, value - frameExtra().width());
+    if (m_fixedSize)
+        setFixedWidth(client);
+    else
+        resize(client, height());
+}
+
+int TForm::Height() const
+{
+    return frameGeometry().height();
+}
+
+void TForm::SetHeight(int value)
+{
+    const int client = qMax(0, value - frameExtra().height());
+    if (m_fixedSize)
+        setFixedHeight(client);
+    else
+        resize(width(), client);
+}
+
+void TForm::SetClientSize(int w, int h)
+{
+    if (m_fixedSize)
+        setFixedSize(w, h);
+    else
+        resize(w, h);
+}
+
+void TForm::SetPosition(int value)
+{
+    m_position = value;
+}
+
+void TForm::SetBorderStyle(TBorderStyle style)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    switch (style) {
+    case TBorderStyle::bsDialog:
+        m_fixedSize = true;
+        break;
+    case TBorderStyle::bsToolWindow:
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        m_fixedSize = true;
+        break;
+    case TBorderStyle::bsSizeable:
+        flags = Qt::Window;
+        m_fixedSize = false;
+        break;
+    }
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    if (m_fixedSize)
+        setFixedSize(size());
+    else
+        setMinimumSize(0, 0), setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TForm::SetStayOnTop(bool onTop)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+void TForm::SetSkipTaskbar(bool skip)
+{
+    m_skipTaskbar = skip;
+    applySkipTaskbar();
+}
+
+void TForm::applySkipTaskbar()
+{
+    if (m_skipTaskbar && isVisible())
+        desktop::SetSkipTaskbar(this, true);
+}
+
+int TForm::ShowModal()
+{
+    m_modalResult = mrNone;
+    exec();
+    const int result = m_modalResult == mrNone ? mrCancel : m_modalResult;
+    m_modalResult = result;
+    return result;
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != mrNone && isVisible())
+        done(result);
+}
+
+void TForm::Loaded()
+{
+    for (int i = 0; i < ComponentCount(); ++i)
+        Components(i)->Loaded();
+    TComponent::Loaded();
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        RunGuarded([this] { OnCreate(this); });
+}
+
+void TForm::BeforeDestruction()
+{
+    if (OnDestroy)
+        RunGuarded([this] { OnDestroy(this); });
+    TComponent::BeforeDestruction();
+}
+
+void TForm::applyFont()
+{
+    setFont(m_font->ToQFont());
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        if (!m_shownOnce && (m_position == poScreenCenter || m_position == poDesktopCenter) && Screen) {
+            m_shownOnce = true;
+            SetLeft(qMax(0, (Screen->Width() - Width()) / 2));
+            SetTop(qMax(0, (Screen->Height() - Height()) / 2));
+        }
+        m_shownOnce = true;
+        if (OnShow)
+            RunGuarded([this] { OnShow(this); });
+    }
+    QDialog::showEvent(event);
+    if (m_skipTaskbar)
+        QTimer::singleShot(0, this, [this] { applySkipTaskbar(); });
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous() && OnHide)
+        RunGuarded([this] { OnHide(this); });
+    QDialog::hideEvent(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted() && Application && Application->MainForm() == this)
+        Application->MainFormClosed();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // A window closes through its close box or its own buttons, never on Escape.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TForm::event(QEvent* event)
+{
+    return QDialog::event(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+int TScreen::Width() const
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            return s->geometry().width();
+    }
+    return 1024;
+}
+
+int TScreen::Height() const
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            return s->geometry().height();
+    }
+    return 768;
+}
+
+// ---------------------------------------------------------------------------------------------
+/** The program's taskbar entry: a window of its own, iconified, titled with the application's title.
+ *  When the user restores it, the program's windows come forward and the entry iconifies again. */
+class TApplication::TaskbarWindow : public QWidget
+{
+public:
+    explicit TaskbarWindow(TApplication* app)
+        : m_app(app)
+    {
+        setObjectName(QStringLiteral("TaskbarEntry"));
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        resize(1, 1);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) && isVisible()) {
+            QTimer::singleShot(0, this, [this] {
+                RunGuarded([this] {
+                    m_app->Restore();
+                    m_app->BringToFront();
+                });
+                showMinimized();
+            });
+        }
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        // Closing the taskbar entry closes the program like the main window's close box.
+        event->ignore();
+        if (TForm* main = m_app->MainForm())
+            QTimer::singleShot(0, main, [main] { main->close(); });
+    }
+
+private:
+    TApplication* m_app;
+};
+
+VCL_DEFINE_CLASS(TApplication, TComponent, NoProperties)
+
+TApplication::TApplication()
+    : TComponent(nullptr)
+{
+    Application = this;
+    Screen = &g_screen;
+    TComponent::SetDestructionErrorHandler([] { vcl::HandleException(); });
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    m_taskbar.reset();
+    TComponent::SetDestructionErrorHandler({});
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !m_taskbar) {
+        m_taskbar = std::make_unique<TaskbarWindow>(this);
+        m_taskbar->setWindowTitle(m_title);
+    }
+}
+
+void TApplication::Run()
+{
+    if (m_terminated || !m_mainForm)
+        return;
+    m_mainForm->show();
+    if (m_taskbar)
+        m_taskbar->showMinimized();
+    if (!m_terminated)
+        QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    if (m_taskbar)
+        m_taskbar->setWindowTitle(title);
+}
+
+void TApplication::Minimize()
+{
+    if (m_minimized)
+        return;
+    m_minimized = true;
+    for (TForm* form : m_forms) {
+        if (form->isVisible()) {
+            form->setProperty("vclHiddenByMinimize", true);
+            form->hide();
+        }
+    }
+}
+
+void TApplication::Restore()
+{
+    if (!m_minimized)
+        return;
+    m_minimized = false;
+    for (TForm* form : m_forms) {
+        if (form->property("vclHiddenByMinimize").toBool()) {
+            form->setProperty("vclHiddenByMinimize", QVariant());
+            form->show();
+        }
+    }
+}
+
+void TApplication::BringToFront()
+{
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        target = m_mainForm;
+    if (target && target->isVisible() && target->isEnabled())
+        desktop::SetForegroundWidget(target);
+}
+
+quintptr TApplication::Handle() const
+{
+    return m_taskbar ? m_taskbar->winId() : 0;
+}
+
+void TApplication::HandleException(TObject*)
+{
+    vcl::HandleException();
+}
+
+void TApplication::DestroyForms()
+{
+    while (!m_forms.empty()) {
+        TForm* form = m_forms.back();
+        m_forms.pop_back();
+        if (form == m_mainForm)
+            m_mainForm = nullptr;
+        try {
+            form->Free();
+        } catch (...) {
+            HandleException(nullptr);
+        }
+    }
+}
+
+void TApplication::MainFormClosed()
+{
+    Terminate();
+}
+
+// ---------------------------------------------------------------------------------------------
+VCL_DEFINE_CLASS(TTimer, TComponent, NoProperties)
+
+TTimer::TTimer(TComponent* owner)
+    : TComponent(owner)
+{
+    if (QCoreApplication::instance()) {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { Fire(); });
+    }
+    update();
+}
+
+TTimer::~TTimer()
+{
+    OnTimer = nullptr;
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    update();
+}
+
+void TTimer::SetInterval(int ms)
+{
+    if (ms == m_interval)
+        return;
+    m_interval = ms;
+    update();
+}
+
+void TTimer::Fire()
+{
+    if (OnTimer)
+        RunGuarded([this] { OnTimer(this); });
+}
+
+void TTimer::update()
+{
+    if (!m_timer)
+        return;
+    if (m_enabled && m_interval > 0)
+        m_timer->start(m_interval);
+    else
+        m_timer->stop();
+}
+
+} // namespace vcl

@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: MIT
+#include "IniFiles.h"
+// placeholder: implementation in progress

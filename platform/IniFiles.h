@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "SysUtils.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vcl
+{
+
+/** Raised when the store cannot write its file: "Unable to write to <file>". */
+class EIniFileException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+/** An INI file with the Windows profile-file rules: section and key names matched without regard to
+ *  case and written as first given; integers written in decimal and read in decimal or hexadecimal;
+ *  Booleans "1"/"0"; unknown lines kept. A bare file name lives in the per-user config folder. */
+class TIniFile
+{
+public:
+    /** No file access here. */
+    explicit TIniFile(const QString& fileName);
+    /** Writes what is still pending; never throws. */
+    ~TIniFile();
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+
+    /** The name as given. */
+    QString FileName() const;
+    /** Where the file lives: a bare name in the per-user config folder, anything else as given. */
+    QString Path() const;
+    static QString ResolvePath(const QString& fileName);
+
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue);
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue);
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+
+    /** Writes pending changes to disk now; raises EIniFileException when refused. */
+    void UpdateFile();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace vcl
