@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Shared helpers of the end-to-end scenarios: a private X server with a window manager, a fresh
+# config folder, and ways to wait for windows. Source it, then call e2e_start_desktop.
+set -euo pipefail
+
+E2E_BIN=${1:?usage: scenario.sh /path/to/tovra-alarm}
+E2E_BIN=$(readlink -f "$E2E_BIN")
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tovra-e2e.XXXXXX")
+export XDG_CONFIG_HOME="$E2E_TMP/config"
+export HOME="$E2E_TMP/home"
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY SESSION_MANAGER
+E2E_PIDS=()
+E2E_APP_PID=
+
+e2e_log() { printf '[e2e %s] %s\n' "$(date +%T)" "$*" >&2; }
+e2e_fail() { e2e_log "FAIL: $*"; exit 1; }
+
+e2e_cleanup() {
+    local pid
+    if [ -n "${E2E_APP_PID:-}" ]; then kill "$E2E_APP_PID" 2>/dev/null || true; fi
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    if [ -z "${E2E_KEEP:-}" ]; then chmod -R u+w "$E2E_TMP" 2>/dev/null || true; rm -rf "$E2E_TMP"; fi
+}
+trap e2e_cleanup EXIT
+
+# Starts Xvfb on a free display and openbox on it.
+e2e_start_desktop() {
+    local fdfile="$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.1
+    done
+    [ -s "$fdfile" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$fdfile")"
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    for i in $(seq 1 100); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    e2e_fail "openbox did not start"
+}
+
+# Starts the program (extra arguments go to the environment through env), output to app.log.
+e2e_start_app() {
+    (cd "${E2E_CWD:-$E2E_TMP}" && exec env "$@" "$E2E_BIN") >"$E2E_TMP/app.log" 2>&1 &
+    E2E_APP_PID=$!
+}
+
+# Waits until a window titled exactly $1 is mapped; prints its id.
+e2e_wait_window() {
+    local title=$1 timeout=${2:-20} i id
+    for i in $(seq 1 $((timeout * 10))); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        if [ -n "${E2E_APP_PID:-}" ] && ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            cat "$E2E_TMP/app.log" >&2 || true
+            e2e_fail "the program ended while waiting for \"$title\""
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits for the program to end; its exit status must be $1 (default 0).
+e2e_wait_exit() {
+    local expected=${1:-0} timeout=${2:-20} i status
+    for i in $(seq 1 $((timeout * 10))); do
+        if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            status=0
+            wait "$E2E_APP_PID" || status=$?
+            E2E_APP_PID=
+            [ "$status" -eq "$expected" ] || { cat "$E2E_TMP/app.log" >&2; e2e_fail "exit status $status, wanted $expected"; }
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "the program did not end within ${timeout}s"
+}
+
+# Closes the window titled $1 through the window manager, as its close box would.
+e2e_close_window() {
+    wmctrl -c "$1" || e2e_fail "wmctrl could not close \"$1\""
+}
+
+e2e_ini() { echo "$XDG_CONFIG_HOME/TovraAlarm.INI"; }
