@@ -1,3 +1,254 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The few controls whose behaviour the windows need to differ from Qt's.
+
+#include "Bitmap.h"
+#include "Classes.h"
+#include "DateTime.h"
+
+#include <QAbstractSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <QTimeEdit>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace vcl
+{
+
+/** The two system colours the editors switch between. */
+enum TColor : int {
+    clWindow, // an editable field
+    clBtnFace, // a field that is switched off
+};
+
+/** Paints the widget's field background in the given system colour. */
+void SetControlColor(QWidget* widget, TColor color);
+TColor ControlColor(const QWidget* widget);
+
+/** A list of check-marked items, each owning an object. Items are inserted at the place their text
+ *  sorts to (letter case ignored); replacing an item's text does not move it. Changing the
+ *  selection from code runs no handler; the user's selecting by mouse or keyboard runs OnClick. */
+class TCheckListBox : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TCheckListBox(QWidget* parent = nullptr);
+    ~TCheckListBox() override;
+
+    int Count() const { return count(); }
+    /** Inserts before the first item whose text sorts after `text` and returns that position. */
+    int Add(const QString& text, std::unique_ptr<TObject> object = nullptr);
+    QString Strings(int index) const;
+    /** Replaces the text in place: position, object and selection stay; the check mark clears. */
+    void SetStrings(int index, const QString& text);
+    TObject* Objects(int index) const;
+    /** Hands the item's object to the caller; the item stays, without an object. */
+    std::unique_ptr<TObject> TakeObject(int index);
+    bool Checked(int index) const;
+    void SetChecked(int index, bool checked);
+    /** Deletes the item and frees its object. */
+    void Delete(int index);
+    void Clear();
+
+    /** The selected item, or -1. */
+    int ItemIndex() const;
+    /** Selects from code (-1 clears the selection); runs no handler. */
+    void SetItemIndex(int index);
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    class Item;
+    Item* itemAt(int index) const;
+    void fire(const TNotifyEvent& event);
+
+    bool m_inDoubleClick = false;
+};
+
+/** A group of radio buttons under a caption. ItemIndex is -1 (none) or the index of an item;
+ *  values set from code are clamped into that range. */
+class TRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
+    ~TRadioGroup() override;
+
+    QString Caption() const { return title(); }
+    void SetCaption(const QString& caption) { setTitle(caption); }
+    QStringList Items() const { return m_items; }
+    void SetItems(const QStringList& items);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange();
+
+    QStringList m_items;
+    std::vector<QRadioButton*> m_buttons;
+    QButtonGroup* m_group;
+};
+
+/** An integer field with up and down arrows. The text is free; Value() reads it clamped into
+ *  MinValue..MaxValue, and a non-number reads as MinValue. Leaving the field replaces an
+ *  out-of-range or non-numeric text by the value it reads as. OnChange runs whenever the text
+ *  changes, also from code. */
+class TSpinEdit : public QAbstractSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit TSpinEdit(QWidget* parent = nullptr);
+    ~TSpinEdit() override;
+
+    int MinValue() const { return m_min; }
+    void SetMinValue(int value);
+    int MaxValue() const { return m_max; }
+    void SetMaxValue(int value);
+    int Value() const;
+    void SetValue(int value);
+    QString Text() const;
+    void SetText(const QString& text);
+
+    TNotifyEvent OnChange;
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int clamp(qint64 value) const;
+
+    int m_min = 0;
+    int m_max = 100;
+};
+
+/** A time-of-day picker over a full date and time. Setting the time from code keeps the date and
+ *  runs no handler; the user's edits change the time of day and run OnChange. */
+class TDateTimePicker : public QTimeEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TDateTimePicker(QWidget* parent = nullptr);
+    ~TDateTimePicker() override;
+
+    /** The whole date and time held. */
+    TDateTime DateTime() const { return m_value; }
+    void SetDateTime(TDateTime value);
+    /** The time-of-day fraction of the value. */
+    TDateTime Time() const;
+    /** Replaces the time of day, keeping the date. */
+    void SetTime(TDateTime time);
+
+    TNotifyEvent OnChange;
+
+private:
+    void show(TDateTime value);
+    void userChanged(QTime time);
+
+    TDateTime m_value = 0;
+    bool m_settingFromCode = false;
+};
+
+/** An image that draws its picture stretched over its whole area. */
+class TImage : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget* parent = nullptr);
+    ~TImage() override;
+
+    const TBitmap& Picture() const { return m_picture; }
+    /** Shows a copy of the bitmap. */
+    void SetPicture(const TBitmap& bitmap);
+
+private:
+    TBitmap m_picture;
+};
+
+enum TOpenOption : unsigned {
+    ofHideReadOnly = 1,
+    ofPathMustExist = 2,
+    ofFileMustExist = 4,
+};
+using TOpenOptions = unsigned;
+
+/** The open-file dialog. Filter is written as "Label|*.ext|Label|*.ext". */
+class TOpenDialog : public TComponent
+{
+    VCL_DECLARE_CLASS()
+
+public:
+    explicit TOpenDialog(TComponent* owner);
+    ~TOpenDialog() override;
+
+    QString Filter() const { return m_filter; }
+    void SetFilter(const QString& filter) { m_filter = filter; }
+    /** The filter as the file dialog shows it: "Label (*.ext);;...". */
+    QString QtFilter() const;
+    /** Appended when the user types a name without one; a leading "*." or "." is dropped. */
+    QString DefaultExt() const { return m_defaultExt; }
+    void SetDefaultExt(const QString& ext);
+    TOpenOptions Options() const { return m_options; }
+    void SetOptions(TOpenOptions options) { m_options = options; }
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString& name) { m_fileName = name; }
+
+    /** Shows the dialog modally; true and FileName set when the user confirmed a file. */
+    bool Execute();
+
+private:
+    QString m_filter;
+    QString m_defaultExt;
+    TOpenOptions m_options = 0;
+    QString m_fileName;
+};
+
+/** For tests: while one lives, TOpenDialog::Execute shows nothing and gives this answer (a file,
+ *  or none for a cancelled dialog), and records the dialogs that would have been shown. */
+class ScopedOpenDialogAnswer
+{
+public:
+    explicit ScopedOpenDialogAnswer(std::optional<QString> answer);
+    ~ScopedOpenDialogAnswer();
+    ScopedOpenDialogAnswer(const ScopedOpenDialogAnswer&) = delete;
+    ScopedOpenDialogAnswer& operator=(const ScopedOpenDialogAnswer&) = delete;
+
+    void setAnswer(std::optional<QString> answer) { m_answer = std::move(answer); }
+    int executed() const { return m_executed; }
+    /** Called by the dialog. */
+    std::optional<QString> answer() { ++m_executed; return m_answer; }
+
+private:
+    ScopedOpenDialogAnswer* m_previous;
+    std::optional<QString> m_answer;
+    int m_executed = 0;
+};
+
+} // namespace vcl

@@ -1,15 +1,103 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Controls.h"
 #include "platform/Forms.h"
 
-/** The settings dialog: the alarm list, the alarm editor and the display options. */
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QWidget;
+class TAlarmSetting;
+
+/** The settings dialog: the alarm list, the alarm editor and the display options. Its controls
+ *  are the only copy of the options and the alarms; the clock and alarm windows read them. */
 class TSettings : public vcl::TForm
 {
     Q_OBJECT
 
 public:
     explicit TSettings(vcl::TComponent* owner);
+    ~TSettings() override;
+
+    vcl::TOpenDialog* DL_SelectPicture;
+    QStackedWidget* PC_Pages;
+    QWidget* TS_Alarms;
+    QGroupBox* GroupBox3;
+    vcl::TCheckListBox* AlarmList;
+    QPushButton* BT_Add;
+    QPushButton* BT_Remove;
+    QPushButton* BT_Test;
+    QWidget* TS_AlarmDetail;
+    QGroupBox* GroupBox1;
+    QGroupBox* GB_Timing;
+    QLabel* Label3;
+    vcl::TDateTimePicker* ED_TimeStart;
+    QCheckBox* CB_Repeating;
+    QGroupBox* GB_Repeating;
+    QLabel* Label2;
+    QLabel* Label4;
+    vcl::TDateTimePicker* ED_TimeEnd;
+    vcl::TSpinEdit* ED_Interval;
+    QGroupBox* GB_Message;
+    QLineEdit* ED_Message;
+    QCheckBox* CB_Dismiss;
+    vcl::TSpinEdit* ED_Dismiss;
+    QCheckBox* CB_Monday;
+    QCheckBox* CB_Tuesday;
+    QCheckBox* CB_Wednesday;
+    QCheckBox* CB_Thursday;
+    QCheckBox* CB_Friday;
+    QCheckBox* CB_Saturday;
+    QCheckBox* CB_Sunday;
+    QToolButton* BT_ChoosePicture;
+    QPushButton* BT_Revert;
+    QPushButton* BT_Save;
+    QPushButton* BT_Cancel;
+    QGroupBox* GB_Settings;
+    vcl::TRadioGroup* WindowCaptionRG;
+    vcl::TRadioGroup* ApplicationCaptionRG;
+    QGroupBox* CurrentStatusGB;
+    QPushButton* BT_Edit;
+    QLabel* LB_NextAt;
+    QFrame* PA_Image;
+    vcl::TImage* IM_Picture;
+    QPlainTextEdit* ED_Picture;
+    QLabel* LB_NextAlarm;
+    QCheckBox* CB_AlarmInFront;
+    QCheckBox* CB_Agressive;
+
+    /** The enabled alarm that comes first, or null; refers to a record the list owns. */
+    TAlarmSetting* FCurrentAlarm = nullptr;
+
+    /** The record of the list entry at `index`. */
+    TAlarmSetting* AlarmAt(int index) const;
+
+    /** Adds the alarm a first run starts with, enabled. */
+    void AddDefaultAlarm();
+    /** Rescans the list for the current alarm. */
+    void UpdateCurrentAlarm();
+    void UpdatePicturePreview();
+
+    void FormShow(vcl::TObject* Sender);
+    void BT_AddClick(vcl::TObject* Sender);
+    void BT_EditClick(vcl::TObject* Sender);
+    void BT_SaveClick(vcl::TObject* Sender);
+    void BT_RevertClick(vcl::TObject* Sender);
+    void BT_RemoveClick(vcl::TObject* Sender);
+    void BT_TestClick(vcl::TObject* Sender);
+    void AlarmListClick(vcl::TObject* Sender);
+    void CB_RepeatingClick(vcl::TObject* Sender);
+    void CB_DismissClick(vcl::TObject* Sender);
+    void ED_TimeStartChange(vcl::TObject* Sender);
+    void CB_AlarmInFrontClick(vcl::TObject* Sender);
+    void BT_ChoosePictureClick(vcl::TObject* Sender);
 };
 
 extern TSettings* Settings;
