@@ -1,26 +1,246 @@
 // SPDX-License-Identifier: MIT
 #include "Clock_Form.h"
 
+#include "about/About_Form.h"
+#include "alarm/TAlarmSettings_Unit.h"
+#include "notify/Alarm_Form_Unit.h"
+#include "platform/DateTime.h"
+#include "platform/Desktop.h"
+#include "settings/Settings_Form.h"
+
+#include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include <cmath>
+#include <cstdint>
 
 TMain_Form* Main_Form = nullptr;
+
+namespace
+{
+const QString kNoAlarmDue = QStringLiteral("No Alarm Due");
+const QString kClockPattern = QStringLiteral("h:nnam/pm");
+
+QToolButton* makeSpeedButton(QWidget* parent, int left, const QString& caption, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setGeometry(left, 34, 29, 17);
+    return button;
+}
+
+/** Restarts the clock when the firing sequence ends, also when a step of it fails. */
+struct TimerRestart
+{
+    vcl::TTimer* timer;
+    ~TimerRestart() { timer->SetEnabled(true); }
+};
+} // namespace
+
+QString TimeRemainingText(double next, double timeOfDay)
+{
+    // In whole milliseconds, so an exact hour is never taken for 59:59.999.
+    const std::int64_t day = vcl::MSecsPerDay;
+    const auto nextMs = static_cast<std::int64_t>(std::llround(next * day));
+    const std::int64_t nowMs = vcl::TimeToMSecs(timeOfDay);
+    const std::int64_t r = ((nextMs - nowMs) % day + day) % day;
+    const double remaining = static_cast<double>(r) / day;
+    return vcl::FormatDateTime(r < day / 24 ? QStringLiteral("n:ss") : QStringLiteral("h:nn:ss"), remaining);
+}
+
+QString CaptionText(int mode)
+{
+    const TAlarmSetting* current = Settings ? Settings->FCurrentAlarm : nullptr;
+    switch (mode) {
+    case 0:
+        return QStringLiteral("Tovra Alarm");
+    case 1:
+        return vcl::FormatDateTime(kClockPattern, vcl::Time());
+    case 2:
+        return current ? vcl::FormatDateTime(kClockPattern, current->FNextTime) : kNoAlarmDue;
+    case 3:
+        return current ? TimeRemainingText(current->FNextTime, vcl::Time()) : kNoAlarmDue;
+    default:
+        return {};
+    }
+}
+
+QString CaptionHeading(int mode)
+{
+    switch (mode) {
+    case 0:
+        return QStringLiteral("Title");
+    case 1:
+        return QStringLiteral("Current Time");
+    case 2:
+        return QStringLiteral("Next Alarm");
+    case 3:
+        return QStringLiteral("Time Remaining");
+    default:
+        return {};
+    }
+}
 
 TMain_Form::TMain_Form(vcl::TComponent* owner)
     : vcl::TForm(owner)
 {
+    setObjectName(QStringLiteral("Main_Form"));
     SetCaption(QStringLiteral("Tovra"));
     SetBorderStyle(vcl::TBorderStyle::bsToolWindow);
     SetClientSize(89, 51);
+    SetSkipTaskbar(true);
     Font()->SetName(QStringLiteral("Arial"));
     Font()->SetHeight(9);
     SetLeft(400);
     SetTop(400);
 
+    TM_Clock = new vcl::TTimer(this);
+    TM_Clock->SetName(QStringLiteral("TM_Clock"));
+    TM_Clock->SetInterval(1000);
+    TM_Clock->OnTimer = [this](vcl::TObject* s) { TM_ClockTimer(s); };
+
     IndicatorGB = new QGroupBox(this);
+    IndicatorGB->setObjectName(QStringLiteral("IndicatorGB"));
     IndicatorGB->setGeometry(0, 0, 89, 33);
-    IndicatorLB = new QLabel(QStringLiteral("No Alarm Due"), IndicatorGB);
+    IndicatorLB = new QLabel(kNoAlarmDue, IndicatorGB);
     IndicatorLB->setObjectName(QStringLiteral("IndicatorLB"));
     IndicatorLB->setAlignment(Qt::AlignCenter);
-    IndicatorLB->setGeometry(2, 8, 85, 23);
+    vcl::TFont indicatorFont;
+    indicatorFont.SetName(QStringLiteral("Arial"));
+    indicatorFont.SetHeight(11);
+    indicatorFont.SetStyle(vcl::fsBold);
+    IndicatorLB->setFont(indicatorFont.ToQFont());
+    IndicatorLB->setGeometry(2, 10, 85, 21);
+
+    MN_Main = new QMenu(this);
+    MN_Main->setObjectName(QStringLiteral("MN_Main"));
+    Settings1 = MN_Main->addAction(QStringLiteral("&Settings"));
+    Minimize1 = MN_Main->addAction(QStringLiteral("&Minimize"));
+    Reset1 = MN_Main->addAction(QStringLiteral("&Reset Alarm"));
+    About1 = MN_Main->addAction(QStringLiteral("&About"));
+    N1 = MN_Main->addSeparator();
+    Exit1 = MN_Main->addAction(QStringLiteral("E&xit"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { MN_Main->popup(mapToGlobal(pos)); });
+
+    SpeedButton2 = makeSpeedButton(this, 0, QStringLiteral("Setup"), QStringLiteral("Change Alarm settings and application options"));
+    SpeedButton1 = makeSpeedButton(this, 30, QStringLiteral("Reset"), QStringLiteral("Reset next alarm"));
+    SpeedButton3 = makeSpeedButton(this, 60, QStringLiteral("About"), QStringLiteral("About this software"));
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+
+    vcl::Connect(SpeedButton2, &QToolButton::clicked, this, [this] { Settings1Click(this); });
+    vcl::Connect(SpeedButton1, &QToolButton::clicked, this, [this] { Reset1Click(this); });
+    vcl::Connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(this); });
+    vcl::Connect(Settings1, &QAction::triggered, this, [this] { Settings1Click(this); });
+    vcl::Connect(Minimize1, &QAction::triggered, this, [this] { Minimize1Click(this); });
+    vcl::Connect(Reset1, &QAction::triggered, this, [this] { Reset1Click(this); });
+    // The menu's About does what the About button does.
+    vcl::Connect(About1, &QAction::triggered, this, [this] { SpeedButton3Click(this); });
+    vcl::Connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(this); });
+
+    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
+    OnDestroy = [this](vcl::TObject* s) { FormDestroy(s); };
+}
+
+TMain_Form::~TMain_Form()
+{
+    if (Main_Form == this)
+        Main_Form = nullptr;
+}
+
+void TMain_Form::FormCreate(vcl::TObject*)
+{
+}
+
+void TMain_Form::FormDestroy(vcl::TObject*)
+{
+}
+
+void TMain_Form::TM_ClockTimer(vcl::TObject*)
+{
+    // Ticks can come while the settings dialog is still being made (a message box during its
+    // loading runs an event loop): skip what needs a window that does not exist yet.
+    if (!Settings)
+        return;
+    const int windowMode = Settings->WindowCaptionRG->ItemIndex();
+    IndicatorLB->setText(CaptionText(windowMode));
+    IndicatorGB->setTitle(CaptionHeading(windowMode));
+    if (vcl::Application)
+        vcl::Application->SetTitle(CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
+    if (const TAlarmSetting* current = Settings->FCurrentAlarm)
+        Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
+    else
+        Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
+    if (Settings->FCurrentAlarm && Settings->FCurrentAlarm->IsDue() && Alarm_Form)
+        FireCurrentAlarm();
+    Settings->UpdateCurrentAlarm();
+}
+
+void TMain_Form::FireCurrentAlarm()
+{
+    TM_Clock->SetEnabled(false);
+    TimerRestart restart{TM_Clock};
+
+    const quintptr foreground = vcl::desktop::GetForegroundWindow();
+    bool wasMinimized = false;
+    if (vcl::Application && vcl::Application->IsMinimized()) {
+        vcl::Application->Restore();
+        vcl::Application->ProcessMessages();
+        wasMinimized = true;
+    }
+    if (vcl::Application && Settings->CB_AlarmInFront->isChecked())
+        vcl::Application->BringToFront();
+    if (vcl::Application)
+        vcl::Application->SetTitle(QStringLiteral("ALARM! ") + vcl::Application->Title());
+
+    Alarm_Form->ShowModal();
+
+    if (wasMinimized && vcl::Application) {
+        vcl::Application->Minimize();
+        vcl::Application->ProcessMessages();
+    }
+    vcl::desktop::SetForegroundWindow(foreground);
+    if (Settings->FCurrentAlarm)
+        Settings->FCurrentAlarm->Reset();
+}
+
+void TMain_Form::Settings1Click(vcl::TObject*)
+{
+    if (Settings)
+        Settings->ShowModal();
+}
+
+void TMain_Form::Reset1Click(vcl::TObject*)
+{
+    if (!Settings)
+        return;
+    if (Settings->FCurrentAlarm)
+        Settings->FCurrentAlarm->Reset();
+    Settings->UpdateCurrentAlarm();
+}
+
+void TMain_Form::SpeedButton3Click(vcl::TObject*)
+{
+    if (FR_AboutBox)
+        FR_AboutBox->ShowModal();
+}
+
+void TMain_Form::Minimize1Click(vcl::TObject*)
+{
+    if (vcl::Application)
+        vcl::Application->Minimize();
+}
+
+void TMain_Form::Exit1Click(vcl::TObject*)
+{
+    Close();
 }

@@ -3,19 +3,56 @@
 
 #include "platform/Forms.h"
 
+#include <QString>
+
+class QAction;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QToolButton;
 
-/** The clock window: the program's main window. */
+/** The clock window: the program's main window. Once a second it shows the chosen caption texts,
+ *  sets the taskbar text and fires the current alarm when it falls due. */
 class TMain_Form : public vcl::TForm
 {
     Q_OBJECT
 
 public:
     explicit TMain_Form(vcl::TComponent* owner);
+    ~TMain_Form() override;
 
+    vcl::TTimer* TM_Clock;
     QGroupBox* IndicatorGB;
     QLabel* IndicatorLB;
+    QMenu* MN_Main;
+    QAction* Settings1;
+    QAction* N1;
+    QAction* About1;
+    QAction* Exit1;
+    QAction* Reset1;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QAction* Minimize1;
+
+    void FormCreate(vcl::TObject* Sender);
+    void FormDestroy(vcl::TObject* Sender);
+    void TM_ClockTimer(vcl::TObject* Sender);
+    void Settings1Click(vcl::TObject* Sender);
+    void Reset1Click(vcl::TObject* Sender);
+    void SpeedButton3Click(vcl::TObject* Sender);
+    void Minimize1Click(vcl::TObject* Sender);
+    void Exit1Click(vcl::TObject* Sender);
+
+private:
+    void FireCurrentAlarm();
 };
+
+/** The indicator or taskbar text of a caption mode (0 to 3; anything else gives the empty text). */
+QString CaptionText(int mode);
+/** The indicator's heading of a caption mode. */
+QString CaptionHeading(int mode);
+/** The time left until `next`, modulo a day: "n:ss" under an hour, "h:nn:ss" from an hour on. */
+QString TimeRemainingText(double next, double timeOfDay);
 
 extern TMain_Form* Main_Form;

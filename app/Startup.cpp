@@ -6,6 +6,7 @@
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
 #include "platform/Forms.h"
+#include "platform/Termination.h"
 #include "settings/Settings_Form.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int RunProgram(int argc, char** argv)
     // 3. to 8.
     vcl::TApplication application;
     application.Initialize();
+    // A signal or the session's end closes the clock window the normal way, so nothing is lost.
+    vcl::InstallTerminationHandler([&application] { application.CloseMainForm(); });
     application.CreateForm(Main_Form);
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
@@ -42,6 +45,7 @@ int RunProgram(int argc, char** argv)
 
     // 9. Reverse order of creation.
     application.DestroyForms();
+    vcl::RemoveTerminationHandler();
     Main_Form = nullptr;
     Settings = nullptr;
     Alarm_Form = nullptr;

@@ -472,6 +472,27 @@ void TApplication::DestroyForms()
     }
 }
 
+void TApplication::CloseMainForm()
+{
+    // Each closed modal window's loop returns once control gets back to it; the main form's close
+    // then ends every loop that is left.
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    if (m_mainForm)
+        m_mainForm->close();
+    else
+        Terminate();
+}
+
 void TApplication::MainFormClosed()
 {
     Terminate();

@@ -194,6 +194,10 @@ public:
     /** Frees the forms in the reverse order of creation. */
     void DestroyForms();
 
+    /** Ends the program the normal way from outside (a signal, the session's end): every modal
+     *  window is closed first, innermost first, then the main form closes as by its close box. */
+    void CloseMainForm();
+
     /** Called by the main form when it closes. */
     void MainFormClosed();
 

@@ -1,2 +1,214 @@
 // SPDX-License-Identifier: MIT
+#include "about/About_Form.h"
+#include "alarm/TAlarmSettings_Unit.h"
+#include "app/Clock_Form.h"
+#include "app/Startup.h"
+#include "notify/Alarm_Form_Unit.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "settings/Settings_Form.h"
+
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTimer>
+
+#include <memory>
+
+using namespace vcl;
+
+namespace
+{
+
+const TDateTime kMonday = EncodeDate(2025, 3, 3);
+
+class ClockWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedFormats = FormatSettings;
+        SetDisplayFormats();
+        m_app = std::make_unique<TApplication>();
+        m_app->CreateForm(Main_Form);
+        m_app->CreateForm(Settings);
+        m_app->CreateForm(Alarm_Form);
+        m_app->CreateForm(FR_AboutBox);
+        Settings->AlarmList->Clear();
+        Settings->UpdateCurrentAlarm();
+    }
+
+    void TearDown() override
+    {
+        m_app->DestroyForms();
+        m_app.reset();
+        Main_Form = nullptr;
+        Settings = nullptr;
+        Alarm_Form = nullptr;
+        FR_AboutBox = nullptr;
+        FormatSettings = m_savedFormats;
+    }
+
+    /** A repeating 8:00 to 17:00 alarm every 15 minutes, enabled, next due at `next`. */
+    TAlarmSetting* addAlarm(TDateTime next)
+    {
+        auto record = std::make_unique<TAlarmSetting>();
+        record->FRepeating = true;
+        record->FStartTime = EncodeTime(8, 0, 0, 0);
+        record->FEndTime = EncodeTime(17, 0, 0, 0);
+        record->FInterval = 15;
+        record->FNextTime = next;
+        TAlarmSetting* raw = record.get();
+        const int index = Settings->AlarmList->Add(raw->Describe(), std::move(record));
+        Settings->AlarmList->SetChecked(index, true);
+        Settings->UpdateCurrentAlarm();
+        return raw;
+    }
+
+    ScopedMessageCapture m_boxes; // the default alarm's picture warning, if any
+    ScopedClock m_clock{kMonday + EncodeTime(9, 30, 20, 0)};
+    TFormatSettings m_savedFormats;
+    std::unique_ptr<TApplication> m_app;
+};
+
+} // namespace
+
+TEST_F(ClockWindow, TickShowsTheCaptionTextsOfEveryMode)
+{
+    struct Case
+    {
+        int mode;
+        bool withAlarm;
+        const char* text;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {-1, false, "", ""},
+        {-1, true, "", ""},
+        {0, false, "Tovra Alarm", "Title"},
+        {0, true, "Tovra Alarm", "Title"},
+        {1, false, "9:30am", "Current Time"},
+        {1, true, "9:30am", "Current Time"},
+        {2, false, "No Alarm Due", "Next Alarm"},
+        {2, true, "10:15am", "Next Alarm"},
+        {3, false, "No Alarm Due", "Time Remaining"},
+        {3, true, "44:40", "Time Remaining"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.withAlarm ? " with alarm" : " without"));
+        Settings->AlarmList->Clear();
+        Settings->UpdateCurrentAlarm();
+        if (c.withAlarm)
+            addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
+        Settings->WindowCaptionRG->SetItemIndex(c.mode);
+        Settings->ApplicationCaptionRG->SetItemIndex(c.mode);
+
+        Main_Form->TM_Clock->Fire();
+
+        EXPECT_EQ(Main_Form->IndicatorLB->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(Main_Form->IndicatorGB->title(), QString::fromUtf8(c.heading));
+        EXPECT_EQ(Application->Title(), QString::fromUtf8(c.text));
+        EXPECT_EQ(Settings->LB_NextAlarm->text(), c.withAlarm ? QStringLiteral("10:15:00") : QStringLiteral("No Alarm Set"));
+    }
+}
+
+TEST_F(ClockWindow, WindowAndTaskbarModesAreReadAfreshOnEveryTick)
+{
+    addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
+    Settings->WindowCaptionRG->SetItemIndex(0);
+    Settings->ApplicationCaptionRG->SetItemIndex(3);
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("Tovra Alarm"));
+    EXPECT_EQ(Application->Title(), QStringLiteral("44:40"));
+
+    m_clock.advanceMs(1000);
+    Settings->WindowCaptionRG->SetItemIndex(3);
+    Settings->ApplicationCaptionRG->SetItemIndex(1);
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("44:39"));
+    EXPECT_EQ(Application->Title(), QStringLiteral("9:30am"));
+}
+
+TEST(ClockTimeRemaining, IsTakenModuloADayAndSwitchesFormatAtOneHour)
+{
+    struct Case
+    {
+        TDateTime next;
+        TDateTime now;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(9, 30, 20, 0), "44:40"},
+        {kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(8, 0, 0, 0), "2:15:00"},
+        {kMonday + EncodeTime(10, 0, 0, 0), EncodeTime(9, 0, 1, 0), "59:59"},
+        {kMonday + EncodeTime(10, 0, 0, 0), EncodeTime(9, 0, 0, 0), "1:00:00"},
+        {kMonday + 1 + EncodeTime(8, 0, 0, 0), EncodeTime(17, 0, 0, 0), "15:00:00"},
+        {kMonday + 3 + EncodeTime(8, 0, 0, 0), EncodeTime(17, 0, 0, 0), "15:00:00"},
+        {kMonday + EncodeTime(10, 0, 0, 0), EncodeTime(10, 0, 0, 0), "0:00"},
+        {kMonday + EncodeTime(10, 0, 0, 0), EncodeTime(10, 0, 0, 500), "23:59:59"},
+    };
+    const TFormatSettings saved = FormatSettings;
+    SetDisplayFormats();
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeRemainingText(c.next, c.now), QString::fromUtf8(c.text));
+    FormatSettings = saved;
+}
+
+TEST_F(ClockWindow, FiringStopsTheClockShowsTheAlarmThenResetsAndRestarts)
+{
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
+    ASSERT_EQ(Settings->FCurrentAlarm, alarm);
+    m_clock.set(kMonday + EncodeTime(10, 15, 0, 1));
+    Settings->ApplicationCaptionRG->SetItemIndex(0);
+    Settings->CB_AlarmInFront->setChecked(true);
+
+    bool shown = false;
+    bool clockStopped = false;
+    QString titleDuring;
+    QTimer::singleShot(0, [&] {
+        shown = Alarm_Form->isVisible();
+        clockStopped = !Main_Form->TM_Clock->Enabled();
+        titleDuring = Application->Title();
+        Alarm_Form->close();
+    });
+    Main_Form->TM_Clock->Fire();
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(clockStopped) << "no tick may run inside the firing sequence";
+    EXPECT_EQ(titleDuring, QStringLiteral("ALARM! Tovra Alarm"));
+    EXPECT_TRUE(Main_Form->TM_Clock->Enabled());
+    // Reset: the next occurrence is one interval after the dismissal.
+    EXPECT_EQ(TimeToMSecs(alarm->FNextTime), TimeToMSecs(EncodeTime(10, 30, 0, 1)));
+    EXPECT_EQ(Settings->FCurrentAlarm, alarm);
+    EXPECT_FALSE(alarm->IsDue());
+}
+
+TEST_F(ClockWindow, ResetMovesTheCurrentAlarmOnFromNow)
+{
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
+    Main_Form->Reset1Click(Main_Form);
+    EXPECT_EQ(TimeToMSecs(alarm->FNextTime), TimeToMSecs(EncodeTime(9, 45, 20, 0)));
+    EXPECT_EQ(Settings->FCurrentAlarm, alarm);
+    // Without a current alarm it only rescans.
+    Settings->AlarmList->Clear();
+    Main_Form->Reset1Click(Main_Form);
+    EXPECT_EQ(Settings->FCurrentAlarm, nullptr);
+}
+
+TEST_F(ClockWindow, TicksBeforeAllWindowsExistSkipWhatIsMissing)
+{
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 0, 0, 0)); // already due
+    TAlarm_Form* alarmWindow = Alarm_Form;
+    Alarm_Form = nullptr;
+    Main_Form->TM_Clock->Fire(); // no alarm window yet: no firing, but the scan moves it on
+    Alarm_Form = alarmWindow;
+    EXPECT_FALSE(alarm->IsDue());
+
+    TSettings* settings = Settings;
+    Settings = nullptr;
+    Main_Form->TM_Clock->Fire();
+    Settings = settings;
+    SUCCEED();
+}

@@ -1,2 +1,198 @@
 // SPDX-License-Identifier: MIT
+#include "app/Startup.h"
+#include "platform/DateTime.h"
+#include "platform/Forms.h"
+#include "platform/TypInfo.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace vcl;
+
+namespace
+{
+
+/** Clicks OK on the first message box that opens, and records its text and icon. */
+struct ErrorBoxAnswerer
+{
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int seen = 0;
+
+    void armOnce()
+    {
+        QTimer::singleShot(0, [this] { answer(); });
+    }
+    void answer()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                text = box->text();
+                icon = box->icon();
+                ++seen;
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+        }
+        armOnce(); // not open yet
+    }
+};
+
+QStringList g_events;
+
+class TProbeForm : public TForm
+{
+public:
+    explicit TProbeForm(TComponent* owner)
+        : TForm(owner)
+    {
+        new TTimer(this); // a component made while the window is read
+        OnCreate = [this](TObject*) {
+            g_events << QStringLiteral("create loading=%1").arg(IsLoading() ? 1 : 0);
+        };
+        OnDestroy = [this](TObject*) { g_events << QStringLiteral("destroy ") + Name(); };
+    }
+};
+
+TProbeForm* g_first = nullptr;
+TProbeForm* g_second = nullptr;
+
+} // namespace
+
+TEST(Forms, AHandlerThatThrowsShowsTheErrorBoxAndTheProgramGoesOn)
+{
+    auto* form = CreateLoadedForm<TForm>(nullptr);
+    auto* button = new QPushButton(form);
+    int calls = 0;
+    Connect(button, &QPushButton::clicked, form, [&] {
+        ++calls;
+        if (calls == 1)
+            throw Exception(QStringLiteral("Something broke"));
+    });
+
+    ErrorBoxAnswerer answerer;
+    answerer.armOnce();
+    button->click(); // the box is modal: the answerer closes it from inside its loop
+
+    EXPECT_EQ(answerer.seen, 1);
+    EXPECT_EQ(answerer.text, QStringLiteral("Something broke"));
+    EXPECT_EQ(answerer.icon, QMessageBox::Critical);
+
+    button->click(); // still connected, still running
+    EXPECT_EQ(calls, 2);
+    form->Free();
+}
+
+TEST(Forms, ATimerWhoseHandlerThrowsKeepsTicking)
+{
+    auto* form = CreateLoadedForm<TForm>(nullptr);
+    auto* timer = new TTimer(form);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) {
+        ++ticks;
+        throw std::runtime_error("tick failed");
+    };
+    ErrorBoxAnswerer answerer;
+    answerer.armOnce();
+    timer->Fire();
+    EXPECT_EQ(answerer.text, QStringLiteral("tick failed"));
+    EXPECT_TRUE(timer->Enabled());
+    form->Free();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(Forms, CreateFormAssignsTheReferenceBeforeOnCreateAndFreesInReverse)
+{
+    g_events.clear();
+    {
+        TApplication app;
+        app.CreateForm(g_first);
+        g_first->SetName(QStringLiteral("first"));
+        app.CreateForm(g_second);
+        g_second->SetName(QStringLiteral("second"));
+        EXPECT_EQ(app.MainForm(), g_first);
+        // OnCreate runs after Loaded: nothing is loading any more.
+        EXPECT_EQ(g_events, (QStringList{"create loading=0", "create loading=0"}));
+        g_events.clear();
+        app.DestroyForms();
+        EXPECT_EQ(g_events, (QStringList{"destroy second", "destroy first"}));
+    }
+    EXPECT_EQ(Application, nullptr);
+}
+
+TEST(Forms, TheWindowPublishesItsPersistedProperties)
+{
+    struct Case
+    {
+        const char* name;
+        TTypeKind kind;
+    };
+    for (const Case& c : {Case{"Left", tkInteger}, Case{"top", tkInteger}, Case{"Width", tkInteger},
+                          Case{"HEIGHT", tkInteger}, Case{"Caption", tkLString}, Case{"Ctl3D", tkEnumeration},
+                          Case{"Position", tkEnumeration}, Case{"Font", tkClass}}) {
+        SCOPED_TRACE(c.name);
+        const TPropInfo* info = GetPropInfo(TForm::StaticClass(), QString::fromLatin1(c.name));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Kind, c.kind);
+    }
+
+    auto* form = CreateLoadedForm<TForm>(nullptr);
+    form->SetClientSize(120, 80);
+    SetOrdProp(form, GetPropInfo(form, QStringLiteral("left")), 333);
+    SetOrdProp(form, GetPropInfo(form, QStringLiteral("top")), 222);
+    SetStrProp(form, GetPropInfo(form, QStringLiteral("caption")), QStringLiteral("Probe"));
+    EXPECT_EQ(form->Left(), 333);
+    EXPECT_EQ(form->Top(), 222);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Probe"));
+    EXPECT_EQ(GetOrdProp(form, GetPropInfo(form, QStringLiteral("Ctl3D"))), 1);
+    EXPECT_EQ(GetOrdProp(form, GetPropInfo(form, QStringLiteral("Position"))), poDesigned);
+    form->Free();
+}
+
+TEST(Forms, FontSizeFollowsThePixelHeightThroughTheScreenResolution)
+{
+    ASSERT_EQ(ScreenPixelsPerInch(), 96) << "the offscreen screen is a 96 dpi one";
+    TFont font;
+    struct Case
+    {
+        int height;
+        int size;
+    };
+    for (const Case& c : {Case{9, 7}, Case{11, 8}, Case{13, 10}, Case{16, 12}}) {
+        font.SetHeight(c.height);
+        EXPECT_EQ(font.Size(), c.size) << c.height << " px";
+    }
+    font.SetSize(8);
+    EXPECT_EQ(font.Height(), 11);
+    font.SetStyle(fsBold | fsStrikeOut);
+    EXPECT_TRUE(font.ToQFont().bold());
+    EXPECT_TRUE(font.ToQFont().strikeOut());
+    EXPECT_FALSE(font.ToQFont().italic());
+}
+
+TEST(Forms, StartupReplacesTheUsersTimeFormatsWithTheProgramsOwn)
+{
+    const TFormatSettings saved = FormatSettings;
+    // A user whose own settings use "." between hours and minutes and a 12-hour long time format.
+    FormatSettings.TimeSeparator = u'.';
+    FormatSettings.DateSeparator = u'-';
+    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss am/pm");
+    FormatSettings.ShortTimeFormat = QStringLiteral("hh:nn am/pm");
+    EXPECT_EQ(FormatDateTime(QStringLiteral("tt"), EncodeTime(17, 5, 9, 0)), QStringLiteral("05.05.09 pm"));
+
+    SetDisplayFormats();
+
+    EXPECT_EQ(FormatSettings.ShortTimeFormat, QStringLiteral("h:nn am/pm"));
+    EXPECT_EQ(FormatSettings.LongTimeFormat, QStringLiteral("h:nn:ss"));
+    EXPECT_EQ(FormatSettings.ShortDateFormat, QStringLiteral("d/m/y"));
+    EXPECT_EQ(FormatSettings.LongDateFormat, QStringLiteral("dddd, d mmmm yyyy"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("tt"), EncodeTime(17, 5, 9, 0)), QStringLiteral("17:05:09"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("tt"), EncodeTime(9, 5, 9, 0)), QStringLiteral("9:05:09"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("h:nnam/pm"), EncodeTime(13, 7, 0, 0)), QStringLiteral("1:07pm"));
+    FormatSettings = saved;
+}

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "Termination.h"
+
+#include "Forms.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vcl
+{
+
+namespace
+{
+int g_pipe[2] = {-1, -1};
+std::unique_ptr<QSocketNotifier> g_notifier;
+std::function<void()> g_onRequest;
+QMetaObject::Connection g_sessionConnection;
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void onSignal(int signo)
+{
+    // Only async-signal-safe work here: hand the signal to the event loop.
+    const char byte = static_cast<char>(signo);
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+}
+
+void dispatch()
+{
+    if (g_onRequest)
+        RunGuarded(g_onRequest);
+}
+} // namespace
+
+void InstallTerminationHandler(std::function<void()> onRequest)
+{
+    RemoveTerminationHandler();
+    g_onRequest = std::move(onRequest);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) {
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
+    g_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+    QObject::connect(g_notifier.get(), &QSocketNotifier::activated, g_notifier.get(), [] {
+        char buffer[16];
+        [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], buffer, sizeof buffer);
+        dispatch();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kSignals)
+        ::sigaction(s, &action, nullptr);
+
+    // The desktop session ending: the windows close the normal way, so nothing is lost.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        g_sessionConnection = QObject::connect(app, &QGuiApplication::commitDataRequest, app,
+                                               [](QSessionManager&) { dispatch(); });
+    }
+}
+
+void RemoveTerminationHandler()
+{
+    for (int s : kSignals)
+        ::signal(s, SIG_DFL);
+    QObject::disconnect(g_sessionConnection);
+    g_notifier.reset();
+    for (int& fd : g_pipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    g_onRequest = nullptr;
+}
+
+} // namespace vcl

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+
+namespace vcl
+{
+
+/** Turns SIGTERM, SIGINT and SIGHUP (a terminal's Ctrl+C, a logout, `kill`) and the desktop session's
+ *  end into one call of `onRequest`, made from the event loop, never from the signal handler.
+ *  Repeated requests do no harm. */
+void InstallTerminationHandler(std::function<void()> onRequest);
+
+/** Puts the default actions back (for tests). */
+void RemoveTerminationHandler();
+
+} // namespace vcl
