@@ -1,7 +1,58 @@
 // SPDX-License-Identifier: MIT
 #include "Settings_Form.h"
 
+#include "alarm/TAlarmSettings_Unit.h"
+#include "platform/Bitmap.h"
+#include "platform/DateTime.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
 TSettings* Settings = nullptr;
+
+namespace
+{
+const QStringList CaptionModes = {
+    QStringLiteral("Application Name"),
+    QStringLiteral("Current Time"),
+    QStringLiteral("Time of next alarm"),
+    QStringLiteral("Time til next alarm"),
+};
+
+// Week-day bits of the record, in the order of the editor's boxes Monday .. Sunday.
+constexpr int MondayBit = 1;
+constexpr int SundayBit = 0;
+
+template<class W> W* place(W* widget, int x, int y, int w, int h)
+{
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, int x, int y)
+{
+    auto* b = place(new QPushButton(caption, parent), x, y, 65, 17);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& caption, int x, int y, int w)
+{
+    return place(new QCheckBox(caption, parent), x, y, w, 17);
+}
+
+QLabel* label(QWidget* parent, const QString& caption, int x, int y, int w)
+{
+    return place(new QLabel(caption, parent), x, y, w, 13);
+}
+} // namespace
 
 TSettings::TSettings(vcl::TComponent* owner)
     : vcl::TForm(owner)
@@ -9,5 +60,371 @@ TSettings::TSettings(vcl::TComponent* owner)
     SetCaption(QStringLiteral("Tovra Alarm Settings"));
     SetBorderStyle(vcl::TBorderStyle::bsDialog);
     SetClientSize(427, 389);
+    Font()->SetName(QStringLiteral("MS Sans Serif"));
+    Font()->SetHeight(11);
     SetPosition(vcl::poScreenCenter);
+
+    DL_SelectPicture = new vcl::TOpenDialog(this);
+    DL_SelectPicture->SetName(QStringLiteral("DL_SelectPicture"));
+    DL_SelectPicture->SetFilter(QStringLiteral("Bitmap Files|*.bmp"));
+    DL_SelectPicture->SetDefaultExt(QStringLiteral("*.bmp"));
+    DL_SelectPicture->SetOptions(vcl::ofHideReadOnly | vcl::ofPathMustExist | vcl::ofFileMustExist);
+
+    // The pages sit inside the page control's frame, as a page control with hidden tabs shows them.
+    PC_Pages = place(new QStackedWidget(this), 0, 0, 427, 389);
+    PC_Pages->setContentsMargins(4, 4, 4, 4);
+    TS_Alarms = new QWidget(PC_Pages);
+    TS_Alarms->setWindowTitle(QStringLiteral("Alarms"));
+    PC_Pages->addWidget(TS_Alarms);
+
+    GroupBox3 = place(new QGroupBox(QStringLiteral("Alarms"), TS_Alarms), 0, 0, 417, 281);
+    AlarmList = place(new vcl::TCheckListBox(GroupBox3), 8, 16, 401, 233);
+    BT_Add = button(GroupBox3, QStringLiteral("Add"), 128, 256);
+    BT_Remove = button(GroupBox3, QStringLiteral("Remove"), 272, 256);
+    BT_Remove->setEnabled(false);
+    BT_Test = button(GroupBox3, QStringLiteral("Test"), 344, 256);
+
+    TS_AlarmDetail = new QWidget(PC_Pages);
+    TS_AlarmDetail->setWindowTitle(QStringLiteral("Alarm Detail"));
+    PC_Pages->addWidget(TS_AlarmDetail);
+
+    GroupBox1 = place(new QGroupBox(QStringLiteral("Alarm Image"), TS_AlarmDetail), 0, 168, 417, 188);
+    GB_Timing = place(new QGroupBox(QStringLiteral("Timing"), TS_AlarmDetail), 0, 0, 417, 105);
+    Label3 = label(GB_Timing, QStringLiteral("Start"), 8, 24, 22);
+    ED_TimeStart = place(new vcl::TDateTimePicker(GB_Timing), 8, 37, 89, 21);
+    ED_TimeStart->setToolTip(QStringLiteral("Time to Start Alarm signals"));
+    CB_Repeating = checkBox(GB_Timing, QStringLiteral("Repeating"), 107, 7, 68);
+    GB_Repeating = place(new QGroupBox(GB_Timing), 101, 10, 161, 57);
+    CB_Repeating->raise(); // drawn over the group's top edge as its title
+    CB_Repeating->setAutoFillBackground(true);
+    Label2 = label(GB_Repeating, QStringLiteral("End Time"), 64, 13, 45);
+    Label4 = label(GB_Repeating, QStringLiteral("Repeat"), 8, 13, 35);
+    ED_TimeEnd = place(new vcl::TDateTimePicker(GB_Repeating), 64, 26, 89, 21);
+    ED_TimeEnd->setToolTip(QStringLiteral("Time to end Alarm signals"));
+    ED_TimeEnd->setEnabled(false);
+    vcl::SetControlColor(ED_TimeEnd, vcl::clBtnFace);
+    ED_Interval = place(new vcl::TSpinEdit(GB_Repeating), 8, 26, 49, 22);
+    ED_Interval->setToolTip(QStringLiteral("Minutes between alarms"));
+    ED_Interval->SetMinValue(1);
+    ED_Interval->SetMaxValue(600);
+    ED_Interval->SetValue(15);
+    ED_Interval->setEnabled(false);
+    vcl::SetControlColor(ED_Interval, vcl::clBtnFace);
+
+    GB_Message = place(new QGroupBox(QStringLiteral("Message"), TS_AlarmDetail), 0, 104, 417, 65);
+    ED_Message = place(new QLineEdit(GB_Message), 8, 14, 401, 21);
+    ED_Message->setToolTip(QStringLiteral("Alarm Message"));
+    CB_Dismiss = checkBox(GB_Message, QStringLiteral("Auto Dismiss"), 280, 42, 81);
+    CB_Dismiss->setToolTip(QStringLiteral("Should this Alarm automatically dismiss itself?"));
+    ED_Dismiss = place(new vcl::TSpinEdit(GB_Message), 368, 40, 41, 22);
+    ED_Dismiss->setToolTip(QStringLiteral("How many seconds before Alarm is dismissed?"));
+    ED_Dismiss->SetMinValue(1);
+    ED_Dismiss->SetMaxValue(999);
+    ED_Dismiss->SetValue(1);
+    vcl::SetControlColor(ED_Dismiss, vcl::clWindow);
+
+    CB_Monday = checkBox(GB_Timing, QStringLiteral("Monday"), 272, 16, 73);
+    CB_Tuesday = checkBox(GB_Timing, QStringLiteral("Tuesday"), 272, 32, 73);
+    CB_Wednesday = checkBox(GB_Timing, QStringLiteral("Wednesday"), 272, 48, 81);
+    CB_Thursday = checkBox(GB_Timing, QStringLiteral("Thursday"), 272, 64, 73);
+    CB_Friday = checkBox(GB_Timing, QStringLiteral("Friday"), 272, 80, 73);
+    CB_Saturday = checkBox(GB_Timing, QStringLiteral("Saturday"), 352, 16, 60);
+    CB_Sunday = checkBox(GB_Timing, QStringLiteral("Sunday"), 352, 32, 57);
+
+    BT_ChoosePicture = place(new QToolButton(GroupBox1), 104, 116, 64, 21);
+    BT_ChoosePicture->setText(QStringLiteral("Choose ..."));
+    BT_ChoosePicture->setAutoRaise(true);
+    BT_Revert = button(TS_AlarmDetail, QStringLiteral("Revert"), 280, 360);
+    BT_Revert->setEnabled(false);
+    BT_Save = button(TS_AlarmDetail, QStringLiteral("Save"), 208, 360);
+    BT_Save->setEnabled(false);
+    BT_Cancel = button(TS_AlarmDetail, QStringLiteral("Cancel"), 352, 360);
+    BT_Cancel->setEnabled(false);
+
+    GB_Settings = place(new QGroupBox(QStringLiteral("Settings"), TS_Alarms), 0, 280, 417, 97);
+    WindowCaptionRG = place(new vcl::TRadioGroup(GB_Settings), 144, 16, 129, 73);
+    WindowCaptionRG->SetCaption(QStringLiteral("Window"));
+    WindowCaptionRG->SetItems(CaptionModes);
+    WindowCaptionRG->SetItemIndex(2);
+    ApplicationCaptionRG = place(new vcl::TRadioGroup(GB_Settings), 8, 16, 129, 73);
+    ApplicationCaptionRG->SetCaption(QStringLiteral("Taskbar"));
+    ApplicationCaptionRG->SetItems(CaptionModes);
+    ApplicationCaptionRG->SetItemIndex(3);
+    CurrentStatusGB = place(new QGroupBox(QStringLiteral("Alert Settings"), GB_Settings), 280, 16, 129, 73);
+    BT_Edit = button(GroupBox3, QStringLiteral("Edit"), 200, 256);
+    LB_NextAt = label(GroupBox3, QString(), 8, 256, 105);
+
+    PA_Image = place(new QFrame(GroupBox1), 178, 9, 234, 175);
+    PA_Image->setFrameShape(QFrame::Panel);
+    PA_Image->setFrameShadow(QFrame::Sunken);
+    IM_Picture = place(new vcl::TImage(PA_Image), 88, 24, 77, 121);
+    ED_Picture = place(new QPlainTextEdit(GroupBox1), 8, 24, 161, 89);
+
+    LB_NextAlarm = label(CurrentStatusGB, QStringLiteral("Time of Next Alarm"), 2, 58, 125);
+    LB_NextAlarm->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    CB_AlarmInFront = checkBox(CurrentStatusGB, QStringLiteral("Alarm In Front"), 8, 16, 97);
+    CB_Agressive = checkBox(CurrentStatusGB, QStringLiteral("Agressive"), 24, 32, 97);
+
+    // Handlers are bound last, as a form description binds them once every control exists.
+    auto on = [this](auto* sender, auto signal, void (TSettings::*handler)(vcl::TObject*)) {
+        vcl::Connect(sender, signal, this, [this, handler]() { (this->*handler)(this); });
+    };
+    OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
+    AlarmList->OnClick = [this](vcl::TObject*) { AlarmListClick(this); };
+    AlarmList->OnDblClick = [this](vcl::TObject*) { BT_EditClick(this); };
+    on(BT_Add, &QPushButton::clicked, &TSettings::BT_AddClick);
+    on(BT_Edit, &QPushButton::clicked, &TSettings::BT_EditClick);
+    on(BT_Remove, &QPushButton::clicked, &TSettings::BT_RemoveClick);
+    on(BT_Test, &QPushButton::clicked, &TSettings::BT_TestClick);
+    on(CB_AlarmInFront, &QCheckBox::toggled, &TSettings::CB_AlarmInFrontClick);
+    on(CB_Repeating, &QCheckBox::toggled, &TSettings::CB_RepeatingClick);
+    on(CB_Dismiss, &QCheckBox::toggled, &TSettings::CB_DismissClick);
+    for (QCheckBox* day : {CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday, CB_Friday, CB_Saturday, CB_Sunday})
+        on(day, &QCheckBox::toggled, &TSettings::ED_TimeStartChange);
+    ED_TimeStart->OnChange = [this](vcl::TObject*) { ED_TimeStartChange(this); };
+    ED_TimeEnd->OnChange = [this](vcl::TObject*) { ED_TimeStartChange(this); };
+    ED_Interval->OnChange = [this](vcl::TObject*) { ED_TimeStartChange(this); };
+    ED_Dismiss->OnChange = [this](vcl::TObject*) { ED_TimeStartChange(this); };
+    on(ED_Message, &QLineEdit::textChanged, &TSettings::ED_TimeStartChange);
+    on(BT_ChoosePicture, &QToolButton::clicked, &TSettings::BT_ChoosePictureClick);
+    on(BT_Save, &QPushButton::clicked, &TSettings::BT_SaveClick);
+    on(BT_Revert, &QPushButton::clicked, &TSettings::BT_RevertClick);
+    on(BT_Cancel, &QPushButton::clicked, &TSettings::BT_RevertClick);
+
+    if (AlarmList->Count() == 0)
+        AddDefaultAlarm();
+}
+
+TSettings::~TSettings()
+{
+    // The controls outlive this body (Qt deletes children later); their handlers capture this.
+    OnShow = nullptr;
+    AlarmList->OnClick = nullptr;
+    AlarmList->OnDblClick = nullptr;
+    for (vcl::TSpinEdit* spin : {ED_Interval, ED_Dismiss})
+        spin->OnChange = nullptr;
+    for (vcl::TDateTimePicker* picker : {ED_TimeStart, ED_TimeEnd})
+        picker->OnChange = nullptr;
+    FCurrentAlarm = nullptr;
+}
+
+TAlarmSetting* TSettings::AlarmAt(int index) const
+{
+    return vcl::As<TAlarmSetting>(AlarmList->Objects(index));
+}
+
+void TSettings::AddDefaultAlarm()
+{
+    auto alarm = std::make_unique<TAlarmSetting>();
+    alarm->SetStartTime(vcl::EncodeTime(8, 0, 0, 0));
+    alarm->SetEndTime(vcl::EncodeTime(17, 0, 0, 0));
+    alarm->SetInterval(15);
+    alarm->FMessage = QStringLiteral("Time to stretch");
+    alarm->FRepeating = true;
+    alarm->SetPictureFile(QStringLiteral("Alarm.bmp"));
+    alarm->Reset();
+    const QString text = alarm->Describe();
+    const int index = AlarmList->Add(text, std::move(alarm));
+    AlarmList->SetChecked(index, true);
+}
+
+void TSettings::UpdateCurrentAlarm()
+{
+    FCurrentAlarm = nullptr;
+    const AlarmListView view{
+        [this]() { return AlarmList->Count(); },
+        [this](int i) { return AlarmList->Checked(i); },
+        [this](int i) { return AlarmAt(i); },
+    };
+    FCurrentAlarm = ::UpdateCurrentAlarm(view);
+}
+
+void TSettings::FormShow(vcl::TObject*)
+{
+    PC_Pages->setCurrentWidget(TS_Alarms);
+}
+
+void TSettings::BT_AddClick(vcl::TObject*)
+{
+    auto alarm = std::make_unique<TAlarmSetting>();
+    const QString text = alarm->Describe();
+    const int index = AlarmList->Add(text, std::move(alarm));
+    AlarmList->SetItemIndex(index);
+    BT_Edit->click();
+}
+
+void TSettings::BT_EditClick(vcl::TObject*)
+{
+    const int index = AlarmList->ItemIndex();
+    if (index < 0)
+        return;
+    const TAlarmSetting* alarm = AlarmAt(index);
+    if (!alarm)
+        return;
+    ED_TimeStart->SetTime(alarm->FStartTime);
+    ED_TimeEnd->SetTime(alarm->FEndTime);
+    ED_Interval->SetValue(alarm->FInterval);
+    CB_Repeating->setChecked(alarm->FRepeating);
+    QCheckBox* const weekDays[] = {CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday, CB_Friday, CB_Saturday};
+    for (int i = 0; i < 6; ++i)
+        weekDays[i]->setChecked(alarm->FDays & (1u << (MondayBit + i)));
+    CB_Sunday->setChecked(alarm->FDays & (1u << SundayBit));
+    ED_Dismiss->SetValue(alarm->FDismissSeconds);
+    CB_Dismiss->setChecked(alarm->FAutoDismiss);
+    ED_Message->setText(alarm->FMessage);
+    ED_Picture->setPlainText(alarm->FPictureFile);
+    UpdatePicturePreview();
+    PC_Pages->setCurrentWidget(TS_AlarmDetail);
+}
+
+void TSettings::BT_SaveClick(vcl::TObject*)
+{
+    const int index = AlarmList->ItemIndex();
+    if (TAlarmSetting* alarm = index >= 0 ? AlarmAt(index) : nullptr) {
+        alarm->SetStartTime(ED_TimeStart->Time());
+        alarm->SetEndTime(ED_TimeEnd->Time());
+        alarm->SetInterval(ED_Interval->Value());
+        alarm->FRepeating = CB_Repeating->isChecked();
+        alarm->SetPictureFile(ED_Picture->toPlainText());
+        alarm->SetAutoDismiss(CB_Dismiss->isChecked());
+        alarm->FDismissSeconds = ED_Dismiss->Value();
+        alarm->FMessage = ED_Message->text();
+        alarm->SetDays(0);
+        const QCheckBox* const days[] = {CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday,
+                                         CB_Friday, CB_Saturday, CB_Sunday};
+        const int bits[] = {1, 2, 3, 4, 5, 6, SundayBit};
+        for (int i = 0; i < 7; ++i)
+            if (days[i]->isChecked())
+                alarm->SetDays(static_cast<TDaySet>(alarm->FDays | (1u << bits[i])));
+        PC_Pages->setCurrentWidget(TS_Alarms);
+        alarm->Reset();
+        BT_Save->setEnabled(false);
+        BT_Revert->setEnabled(false);
+        AlarmList->SetStrings(index, alarm->Describe());
+        AlarmList->SetChecked(index, true);
+    }
+    UpdateCurrentAlarm();
+}
+
+void TSettings::BT_RevertClick(vcl::TObject*)
+{
+    BT_Edit->click();
+    BT_Save->setEnabled(false);
+    BT_Revert->setEnabled(false);
+    BT_Cancel->setEnabled(true);
+    PC_Pages->setCurrentWidget(TS_Alarms);
+}
+
+void TSettings::BT_RemoveClick(vcl::TObject*)
+{
+    const int index = AlarmList->ItemIndex();
+    if (index >= 0) {
+        if (AlarmAt(index) == FCurrentAlarm)
+            FCurrentAlarm = nullptr;
+        AlarmList->TakeObject(index).reset();
+        AlarmList->Delete(index);
+        AlarmList->SetItemIndex(-1);
+        BT_Remove->setEnabled(false);
+    }
+    UpdateCurrentAlarm();
+}
+
+void TSettings::BT_TestClick(vcl::TObject*)
+{
+    const int index = AlarmList->ItemIndex();
+    if (index < 0)
+        return;
+    if (TAlarmSetting* alarm = AlarmAt(index))
+        alarm->FNextTime = vcl::Date() + vcl::Time() + 500.0 / vcl::MSecsPerDay;
+    UpdateCurrentAlarm();
+}
+
+void TSettings::AlarmListClick(vcl::TObject*)
+{
+    const int index = AlarmList->ItemIndex();
+    if (index < 0) {
+        BT_Remove->setEnabled(false);
+        return;
+    }
+    if (const TAlarmSetting* alarm = AlarmAt(index))
+        LB_NextAt->setText(vcl::FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"), alarm->FNextTime));
+    BT_Remove->setEnabled(true);
+}
+
+void TSettings::CB_RepeatingClick(vcl::TObject* Sender)
+{
+    const bool on = CB_Repeating->isChecked();
+    const vcl::TColor color = on ? vcl::clWindow : vcl::clBtnFace;
+    ED_TimeEnd->setEnabled(on);
+    vcl::SetControlColor(ED_TimeEnd, color);
+    ED_Interval->setEnabled(on);
+    vcl::SetControlColor(ED_Interval, color);
+    ED_TimeStartChange(Sender);
+}
+
+void TSettings::CB_DismissClick(vcl::TObject* Sender)
+{
+    const bool on = CB_Dismiss->isChecked();
+    ED_Dismiss->setEnabled(on);
+    vcl::SetControlColor(ED_Dismiss, on ? vcl::clWindow : vcl::clBtnFace);
+    ED_TimeStartChange(Sender);
+}
+
+void TSettings::ED_TimeStartChange(vcl::TObject*)
+{
+    BT_Save->setEnabled(true);
+    BT_Revert->setEnabled(true);
+    BT_Cancel->setEnabled(true);
+}
+
+void TSettings::CB_AlarmInFrontClick(vcl::TObject*)
+{
+    CB_Agressive->setEnabled(CB_AlarmInFront->isChecked());
+}
+
+void TSettings::BT_ChoosePictureClick(vcl::TObject*)
+{
+    if (!DL_SelectPicture->Execute())
+        return;
+    ED_Picture->setPlainText(DL_SelectPicture->FileName());
+    UpdatePicturePreview();
+}
+
+void TSettings::UpdatePicturePreview()
+{
+    const QString path = ED_Picture->toPlainText();
+    if (!vcl::FileExists(path))
+        return;
+    // Loaded aside first: a file that is no usable bitmap leaves the preview as it was.
+    vcl::TBitmap picture;
+    try {
+        picture.LoadFromFile(path);
+    } catch (const vcl::Exception&) {
+        return;
+    }
+    const qint64 w = picture.Width();
+    const qint64 h = picture.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    IM_Picture->SetPicture(picture);
+
+    const qint64 panelW = PA_Image->width();
+    const qint64 panelH = PA_Image->height();
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+    if (w > h) {
+        left = 1;
+        width = panelW - 2;
+        height = h * panelW / w;
+        top = (panelH - height) / 2;
+    } else {
+        top = 1;
+        height = panelH - 2;
+        width = w * panelH / h;
+        left = (panelW - width) / 2;
+    }
+    IM_Picture->setGeometry(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                            static_cast<int>(height));
 }
