@@ -1,3 +1,694 @@
 // SPDX-License-Identifier: MIT
 #include "IniFiles.h"
-// placeholder: implementation in progress
+
+#include <QByteArrayView>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The store keeps the whole file as an in-memory document, parsed once at first use, and writes it
+// back only at flush points: UpdateFile() and destruction. Rewriting the file on every write would
+// make storing N sections quadratic. Every read still sees every earlier write (it reads the
+// document), and a write that could not reach the disk is refused at that write: each write checks
+// the read-only bits of the file and its folder, and the first write after a flush also proves that
+// a new file can be made beside the old one. The file is replaced atomically (new file, fsync,
+// rename), so a crash leaves either the old or the new content.
+
+namespace vcl
+{
+
+namespace
+{
+
+// Longest string a read returns, as the Windows profile functions do with their usual buffer.
+constexpr qsizetype MaxStringLength = 1023;
+
+enum class LineEnd : quint8
+{
+    None, // the file's last line, without a line end
+    Lf,
+    CrLf,
+};
+
+struct Line
+{
+    QByteArray raw; // the line's bytes without its line end, kept as read
+    LineEnd end = LineEnd::Lf;
+    bool isKey = false;
+    bool latin1 = false; // not valid UTF-8: decoded as Latin-1
+    qsizetype valueStart = 0; // for a key line: the byte after the first '='
+};
+
+struct Section
+{
+    Line header;
+    std::vector<Line> body;
+    QHash<QString, qsizetype> keys; // case-folded key name -> index in body; the first of duplicates
+    qsizetype lastKey = -1;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimBlanks(QByteArrayView v)
+{
+    qsizetype b = 0;
+    qsizetype e = v.size();
+    while (b < e && isBlank(v[b]))
+        ++b;
+    while (e > b && isBlank(v[e - 1]))
+        --e;
+    return v.sliced(b, e - b);
+}
+
+QStringView trimBlanks(QStringView v)
+{
+    qsizetype b = 0;
+    qsizetype e = v.size();
+    while (b < e && (v[b] == u' ' || v[b] == u'\t'))
+        ++b;
+    while (e > b && (v[e - 1] == u' ' || v[e - 1] == u'\t'))
+        --e;
+    return v.sliced(b, e - b);
+}
+
+QString decode(QByteArrayView bytes, bool latin1)
+{
+    return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+}
+
+QString fold(QString name)
+{
+    return std::move(name).toCaseFolded();
+}
+
+bool isBlankLine(const Line& line)
+{
+    return trimBlanks(QByteArrayView(line.raw)).isEmpty();
+}
+
+// A line break in a name or value would start a new line, key or section of the file; each one
+// (CRLF, CR or LF) becomes a single space.
+QString flattenLineBreaks(const QString& text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            out += u' ';
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A section name ends at its first ']', so such a character would cut the name short; it is stored
+// as '_', and a read of the same name looks for the same text.
+QString normalizeSection(const QString& section)
+{
+    QString s = flattenLineBreaks(section);
+    if (s.contains(u']'))
+        s.replace(u']', u'_');
+    return trimBlanks(QStringView(s)).toString();
+}
+
+// A key name ends at its first '='; a leading '[' would read as a section line and a leading ';' as
+// a comment. Those characters are stored as '_'.
+QString normalizeKey(const QString& key)
+{
+    QString k = flattenLineBreaks(key);
+    if (k.contains(u'='))
+        k.replace(u'=', u'_');
+    k = trimBlanks(QStringView(k)).toString();
+    if (!k.isEmpty() && (k.front() == u'[' || k.front() == u';'))
+        k[0] = u'_';
+    return k;
+}
+
+std::optional<int> parseHex(QStringView digits)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    quint64 value = 0;
+    for (const QChar c : digits) {
+        const char16_t u = c.unicode();
+        int d = 0;
+        if (u >= u'0' && u <= u'9')
+            d = u - u'0';
+        else if (u >= u'a' && u <= u'f')
+            d = u - u'a' + 10;
+        else if (u >= u'A' && u <= u'F')
+            d = u - u'A' + 10;
+        else
+            return std::nullopt;
+        value = value * 16 + static_cast<quint64>(d);
+        if (value > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    // Eight hex digits cover the full 32 bits, as in "$FFFFFFFF" for -1.
+    return static_cast<int>(static_cast<quint32>(value));
+}
+
+std::optional<int> parseInteger(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    // "$" marks hexadecimal, as the Windows profile functions read it; "0x" is read the same way.
+    if (text.front() == u'$')
+        return parseHex(text.sliced(1));
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+        return parseHex(text.sliced(2));
+
+    qsizetype i = 0;
+    bool negative = false;
+    if (text[0] == u'+' || text[0] == u'-') {
+        negative = text[0] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < u'0' || u > u'9')
+            return std::nullopt;
+        value = value * 10 + (u - u'0');
+        if (value > qint64(INT_MAX) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// A write interrupted by a signal is resumed, a short one continued.
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+class TIniFile::Impl
+{
+public:
+    Impl(const QString& name)
+        : fileName(name)
+        , path(ResolvePath(name))
+    {
+    }
+
+    QString readValue(const QString& section, const QString& ident, bool* found);
+    void writeValue(const QString& section, const QString& ident, const QString& value);
+    void flush();
+
+    const QString fileName;
+    const QString path;
+
+private:
+    void ensureLoaded();
+    void parse(const QByteArray& bytes);
+    const Line* find(const QString& section, const QString& ident) const;
+    Section& sectionFor(const QString& name);
+    [[noreturn]] void refuse() const;
+    void checkWritable();
+    bool checkModeBits(struct stat* file) const;
+    int createBeside(QByteArray* tempPath) const;
+    QByteArray serialize() const;
+
+    bool m_loaded = false;
+    // The file exists but could not be read: replacing it would lose what it holds.
+    bool m_unreadable = false;
+    bool m_dirty = false;
+    bool m_probed = false;
+    bool m_bom = false;
+    LineEnd m_style = LineEnd::Lf;
+    QByteArray m_target; // where the bytes go: the file a symbolic link points to, else the path
+    QByteArray m_folder;
+    std::vector<Line> m_preamble; // lines before the first section
+    std::vector<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex; // case-folded name -> index; the first of duplicates
+};
+
+void TIniFile::Impl::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+
+    const QByteArray native = QFile::encodeName(path);
+    m_target = native;
+    struct stat link{};
+    if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = ::realpath(native.constData(), nullptr)) {
+            m_target = QByteArray(real);
+            ::free(real);
+        }
+    }
+    const qsizetype slash = m_target.lastIndexOf('/');
+    m_folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_target.left(slash);
+
+    // O_NONBLOCK: a FIFO put in the file's place must not hang the program.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        m_unreadable = errno != ENOENT && errno != ENOTDIR;
+        return;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_unreadable = true;
+        ::close(fd);
+        return;
+    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_unreadable = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    if (!m_unreadable)
+        parse(bytes);
+}
+
+void TIniFile::Impl::parse(const QByteArray& bytes)
+{
+    qsizetype pos = 0;
+    const qsizetype size = bytes.size();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        m_bom = true;
+        pos = 3;
+    }
+    bool styleKnown = false;
+    Section* current = nullptr;
+    while (pos < size) {
+        const qsizetype newline = bytes.indexOf('\n', pos);
+        qsizetype end = newline < 0 ? size : newline;
+        Line line;
+        if (newline < 0) {
+            line.end = LineEnd::None;
+        } else if (end > pos && bytes[end - 1] == '\r') {
+            line.end = LineEnd::CrLf;
+            --end;
+        } else {
+            line.end = LineEnd::Lf;
+        }
+        if (!styleKnown && newline >= 0) {
+            m_style = line.end;
+            styleKnown = true;
+        }
+        line.raw = bytes.sliced(pos, end - pos);
+        pos = newline < 0 ? size : newline + 1;
+
+        const QByteArrayView view(line.raw);
+        const QByteArrayView text = trimBlanks(view);
+        if (text.startsWith('[')) {
+            const qsizetype close = text.indexOf(']');
+            if (close > 0) {
+                line.latin1 = !view.isValidUtf8();
+                const QString name = fold(decode(trimBlanks(text.sliced(1, close - 1)), line.latin1));
+                m_sections.push_back(Section{std::move(line), {}, {}, -1});
+                current = &m_sections.back();
+                if (!m_sectionIndex.contains(name))
+                    m_sectionIndex.insert(name, static_cast<qsizetype>(m_sections.size() - 1));
+                continue;
+            }
+        }
+        const qsizetype eq = text.startsWith(';') ? -1 : view.indexOf('=');
+        if (current && eq >= 0) {
+            line.isKey = true;
+            line.latin1 = !view.isValidUtf8();
+            line.valueStart = eq + 1;
+            const QString name = fold(decode(trimBlanks(view.first(eq)), line.latin1));
+            const auto index = static_cast<qsizetype>(current->body.size());
+            if (!current->keys.contains(name))
+                current->keys.insert(name, index);
+            current->lastKey = index;
+            current->body.push_back(std::move(line));
+        } else if (current) {
+            current->body.push_back(std::move(line));
+        } else {
+            m_preamble.push_back(std::move(line));
+        }
+    }
+}
+
+const Line* TIniFile::Impl::find(const QString& section, const QString& ident) const
+{
+    const auto s = m_sectionIndex.constFind(fold(normalizeSection(section)));
+    if (s == m_sectionIndex.cend())
+        return nullptr;
+    const Section& sec = m_sections[static_cast<size_t>(*s)];
+    const auto k = sec.keys.constFind(fold(normalizeKey(ident)));
+    if (k == sec.keys.cend())
+        return nullptr;
+    return &sec.body[static_cast<size_t>(*k)];
+}
+
+QString TIniFile::Impl::readValue(const QString& section, const QString& ident, bool* found)
+{
+    ensureLoaded();
+    const Line* line = find(section, ident);
+    *found = line != nullptr;
+    if (!line)
+        return {};
+    const QByteArrayView raw = trimBlanks(QByteArrayView(line->raw).sliced(line->valueStart));
+    QString value = decode(raw, line->latin1);
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        value = value.sliced(1, value.size() - 2);
+    if (value.size() > MaxStringLength) {
+        qsizetype keep = MaxStringLength;
+        // Never cut a character in half.
+        if (value.at(keep - 1).isHighSurrogate())
+            --keep;
+        value.truncate(keep);
+    }
+    return value;
+}
+
+void TIniFile::Impl::refuse() const
+{
+    throw EIniFileException(Format(QStringLiteral("Unable to write to %s"), {fileName}));
+}
+
+// Honours the read-only bits even for a user (root) whom the OS would let write: a file or folder
+// without its owner's write bit is read-only, as the Windows read-only attribute is for everyone.
+// Returns whether the file exists, its status in *file.
+bool TIniFile::Impl::checkModeBits(struct stat* file) const
+{
+    if (m_unreadable)
+        refuse();
+    bool exists = false;
+    if (::stat(m_target.constData(), file) == 0) {
+        if (!S_ISREG(file->st_mode) || !(file->st_mode & S_IWUSR))
+            refuse();
+        exists = true;
+    } else if (errno != ENOENT) {
+        refuse();
+    }
+    struct stat st{};
+    if (::stat(m_folder.constData(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))
+            refuse();
+    } else if (errno != ENOENT || !QDir().mkpath(QFile::decodeName(m_folder))) {
+        refuse();
+    }
+    return exists;
+}
+
+int TIniFile::Impl::createBeside(QByteArray* tempPath) const
+{
+    const qsizetype slash = m_target.lastIndexOf('/');
+    const QByteArray base = slash < 0 ? m_target : m_target.sliced(slash + 1);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *tempPath = m_folder + "/." + base + ".tmp-" +
+                    QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void TIniFile::Impl::checkWritable()
+{
+    struct stat file{};
+    const bool fileExists = checkModeBits(&file);
+    if (m_probed)
+        return;
+    if (fileExists && ::access(m_target.constData(), W_OK) != 0)
+        refuse();
+    QByteArray temp;
+    const int fd = createBeside(&temp);
+    if (fd < 0)
+        refuse();
+    ::close(fd);
+    ::unlink(temp.constData());
+    m_probed = true;
+}
+
+Section& TIniFile::Impl::sectionFor(const QString& name)
+{
+    const QString key = fold(name);
+    const auto it = m_sectionIndex.constFind(key);
+    if (it != m_sectionIndex.cend())
+        return m_sections[static_cast<size_t>(*it)];
+
+    std::vector<Line>& tail = m_sections.empty() ? m_preamble : m_sections.back().body;
+    const Line* last = !tail.empty() ? &tail.back() : m_sections.empty() ? nullptr : &m_sections.back().header;
+    // One blank line between sections.
+    if (last && !isBlankLine(*last))
+        tail.push_back(Line{QByteArray(), m_style, false, false, 0});
+    Section section;
+    section.header.raw = '[' + name.toUtf8() + ']';
+    section.header.end = m_style;
+    m_sections.push_back(std::move(section));
+    m_sectionIndex.insert(key, static_cast<qsizetype>(m_sections.size() - 1));
+    return m_sections.back();
+}
+
+void TIniFile::Impl::writeValue(const QString& section, const QString& ident, const QString& value)
+{
+    ensureLoaded();
+    checkWritable();
+
+    const QByteArray bytes = flattenLineBreaks(value).toUtf8();
+    const QString key = normalizeKey(ident);
+    Section& sec = sectionFor(normalizeSection(section));
+    const QString folded = fold(key);
+    const auto it = sec.keys.constFind(folded);
+    if (it != sec.keys.cend()) {
+        Line& line = sec.body[static_cast<size_t>(*it)];
+        if (QByteArrayView(line.raw).sliced(line.valueStart) == bytes)
+            return;
+        // The key keeps its spelling and spacing; the line becomes UTF-8 as a whole.
+        QByteArray prefix = line.raw.first(line.valueStart);
+        if (line.latin1)
+            prefix = QString::fromLatin1(prefix).toUtf8();
+        line.raw = prefix + bytes;
+        line.valueStart = prefix.size();
+        line.latin1 = false;
+    } else {
+        Line line;
+        line.raw = key.toUtf8();
+        line.valueStart = line.raw.size() + 1;
+        line.raw += '=';
+        line.raw += bytes;
+        line.end = m_style;
+        line.isKey = true;
+        // A new key follows the section's last key, or, in a section without keys, comes before
+        // its trailing blank lines.
+        qsizetype at = sec.lastKey + 1;
+        if (sec.lastKey < 0) {
+            at = static_cast<qsizetype>(sec.body.size());
+            while (at > 0 && isBlankLine(sec.body[static_cast<size_t>(at - 1)]))
+                --at;
+        }
+        sec.body.insert(sec.body.begin() + at, std::move(line));
+        sec.keys.insert(folded, at);
+        sec.lastKey = at;
+    }
+    m_dirty = true;
+}
+
+QByteArray TIniFile::Impl::serialize() const
+{
+    const Line* last = nullptr;
+    qsizetype size = 3;
+    auto measure = [&](const Line& line) {
+        size += line.raw.size() + 2;
+        last = &line;
+    };
+    for (const Line& line : m_preamble)
+        measure(line);
+    for (const Section& sec : m_sections) {
+        measure(sec.header);
+        for (const Line& line : sec.body)
+            measure(line);
+    }
+
+    QByteArray out;
+    out.reserve(size);
+    if (m_bom)
+        out += "\xEF\xBB\xBF";
+    auto put = [&](const Line& line) {
+        out += line.raw;
+        LineEnd end = line.end;
+        if (end == LineEnd::None && &line != last)
+            end = m_style;
+        if (end == LineEnd::CrLf)
+            out += "\r\n";
+        else if (end == LineEnd::Lf)
+            out += '\n';
+    };
+    for (const Line& line : m_preamble)
+        put(line);
+    for (const Section& sec : m_sections) {
+        put(sec.header);
+        for (const Line& line : sec.body)
+            put(line);
+    }
+    return out;
+}
+
+void TIniFile::Impl::flush()
+{
+    if (!m_dirty)
+        return;
+    struct stat old{};
+    const bool hadOld = checkModeBits(&old);
+
+    const QByteArray data = serialize();
+    QByteArray temp;
+    const int fd = createBeside(&temp);
+    if (fd < 0)
+        refuse();
+    bool ok = writeAll(fd, data.constData(), data.size());
+    if (ok && hadOld) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        // Keeps the owner when root rewrites someone's file; where the OS refuses, the file is ours.
+        if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), m_target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        refuse();
+    }
+    // Makes the rename itself durable.
+    const int dir = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    m_dirty = false;
+    m_probed = false;
+}
+
+TIniFile::TIniFile(const QString& fileName)
+    : d(std::make_unique<Impl>(fileName))
+{
+}
+
+TIniFile::~TIniFile()
+{
+    try {
+        d->flush();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    } catch (...) {
+        qWarning("Unable to write to %s", qUtf8Printable(d->fileName));
+    }
+}
+
+QString TIniFile::FileName() const
+{
+    return d->fileName;
+}
+
+QString TIniFile::Path() const
+{
+    return d->path;
+}
+
+QString TIniFile::ResolvePath(const QString& fileName)
+{
+    if (fileName.contains(u'/'))
+        return fileName;
+    // The per-user config folder stands for the Windows directory.
+    QString folder = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (!folder.startsWith(u'/'))
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + fileName;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue)
+{
+    bool found = false;
+    QString value = d->readValue(section, ident, &found);
+    return found ? value : defaultValue;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    d->writeValue(section, ident, value);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue)
+{
+    bool found = false;
+    const QString value = d->readValue(section, ident, &found);
+    if (!found)
+        return defaultValue;
+    return parseInteger(value).value_or(defaultValue);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    d->writeValue(section, ident, QString::number(value));
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue)
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    d->writeValue(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::UpdateFile()
+{
+    d->flush();
+}
+
+} // namespace vcl

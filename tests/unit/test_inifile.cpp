@@ -1,2 +1,710 @@
 // SPDX-License-Identifier: MIT
+#include "platform/IniFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <optional>
+
+#include <sys/stat.h>
+
+using vcl::EIniFileException;
+using vcl::TIniFile;
+
+namespace
+{
+
+// A literal with NUL bytes in it.
+template <size_t N>
+QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Every entry of a folder, hidden ones included: a left-over temporary file shows here.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st{};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+void setMode(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << qPrintable(path);
+}
+
+class EnvGuard
+{
+public:
+    explicit EnvGuard(const char* name)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+    }
+    ~EnvGuard()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+QString writeMessage(const QString& name)
+{
+    return QStringLiteral("Unable to write to ") + name;
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(IniFileTest, ReadInteger_Should_AcceptDecimalAndHex_And_GiveDefaultOtherwise)
+{
+    struct Case
+    {
+        QByteArray text;
+        int expected;
+    };
+    const int def = 99;
+    const Case cases[] = {
+        {"0x1F", 31},
+        {"$1E", 30},
+        {"0X1e", 30},
+        {"$ff", 255},
+        {"-5", -5},
+        {"+5", 5},
+        {"007", 7},
+        {" 7 ", 7},
+        {"\t7\t", 7},
+        {"\"12\"", 12},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"$FFFFFFFF", -1},
+        {"0x80000000", INT_MIN},
+        {"0x", def},
+        {"$", def},
+        {"0xG", def},
+        {"-0x10", def},
+        {"0x100000000", def},
+        {"2147483648", def},
+        {"-2147483649", def},
+        {"99999999999999999999", def},
+        {"12abc", def},
+        {"abc", def},
+        {"true", def},
+        {"1 2", def},
+        {"- 5", def},
+        {"-", def},
+        {"1.5", def},
+        {"", def},
+    };
+    QByteArray file = "[S]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        file += "K" + QByteArray::number(qulonglong(i)) + "=" + cases[i].text + "\n";
+    writeBytes(path("v.ini"), file);
+
+    TIniFile ini(path("v.ini"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text.constData());
+        EXPECT_EQ(ini.ReadInteger("S", "K" + QString::number(i), def), cases[i].expected);
+    }
+}
+
+TEST_F(IniFileTest, ReadBool_Should_ReadAnIntegerWithDefaultOneOrZero)
+{
+    struct Case
+    {
+        QByteArray text;
+        bool defaultValue;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"0", true, false}, {"1", false, true}, {"5", false, true}, {"-1", false, true}, {"0x0", true, false},
+        {"true", true, true}, {"true", false, false}, {"", true, true}, {"yes", false, false},
+    };
+    QByteArray file = "[S]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        file += "K" + QByteArray::number(qulonglong(i)) + "=" + cases[i].text + "\n";
+    writeBytes(path("b.ini"), file);
+
+    TIniFile ini(path("b.ini"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text.constData());
+        EXPECT_EQ(ini.ReadBool("S", "K" + QString::number(i), cases[i].defaultValue), cases[i].expected);
+    }
+    EXPECT_TRUE(ini.ReadBool("S", "Missing", true));
+    EXPECT_FALSE(ini.ReadBool("S", "Missing", false));
+}
+
+TEST_F(IniFileTest, ReadString_Should_TrimBlanksThenRemoveOnePairOfQuotes)
+{
+    struct Case
+    {
+        QByteArray text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"  hello  ", "hello"},
+        {"\t x \t", "x"},
+        {"\"quoted\"", "quoted"},
+        {"'single'", "single"},
+        {"  \"padded\"  ", "padded"},
+        {"\" inner blanks \"", " inner blanks "},
+        {"\"\"twice\"\"", "\"twice\""},
+        {"\"mixed'", "\"mixed'"},
+        {"\"", "\""},
+        {"it's", "it's"},
+        {"a=b=c", "a=b=c"},
+        {"", ""},
+        {"Gr\xC3\xBC\xC3\x9F" "e", QStringLiteral("Grüße")},
+    };
+    QByteArray file = "[S]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        file += "K" + QByteArray::number(qulonglong(i)) + "=" + cases[i].text + "\n";
+    writeBytes(path("s.ini"), file);
+
+    TIniFile ini(path("s.ini"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text.constData());
+        EXPECT_EQ(ini.ReadString("S", "K" + QString::number(i), "default"), cases[i].expected);
+    }
+}
+
+TEST_F(IniFileTest, ReadString_Should_ReturnAtMost1023Characters_WithoutSplittingACharacter)
+{
+    const QString emoji = QStringLiteral("\U0001F600"); // two UTF-16 units
+    writeBytes(path("long.ini"),
+               "[S]\nPlain=" + QByteArray(2000, 'x') + "\nWide=" + emoji.repeated(1000).toUtf8() + "\n");
+
+    TIniFile ini(path("long.ini"));
+    EXPECT_EQ(ini.ReadString("S", "Plain", ""), QString(1023, u'x'));
+    const QString wide = ini.ReadString("S", "Wide", "");
+    EXPECT_EQ(wide, emoji.repeated(511));
+}
+
+TEST_F(IniFileTest, Reads_Should_GiveDefaults_And_TouchNothing_When_FileSectionOrKeyIsMissing)
+{
+    writeBytes(path("present.ini"), "[S]\nK=1\n");
+    const QString missingFolder = path("nowhere");
+    {
+        TIniFile absent(missingFolder + "/absent.ini");
+        EXPECT_EQ(absent.ReadString("S", "K", "d"), "d");
+        EXPECT_EQ(absent.ReadInteger("S", "K", 7), 7);
+        EXPECT_TRUE(absent.ReadBool("S", "K", true));
+
+        TIniFile present(path("present.ini"));
+        EXPECT_EQ(present.ReadInteger("Other", "K", 7), 7);
+        EXPECT_EQ(present.ReadInteger("S", "Other", 7), 7);
+        EXPECT_EQ(present.ReadInteger("S", "K", 7), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(missingFolder));
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"present.ini"});
+}
+
+TEST_F(IniFileTest, Names_Should_MatchWithoutRegardToCase_And_KeepTheirFirstSpelling)
+{
+    writeBytes(path("hand.ini"), "[settings]\nalarmcount=3\n");
+    {
+        TIniFile ini(path("hand.ini"));
+        EXPECT_EQ(ini.ReadInteger("Settings", "AlarmCount", 0), 3);
+        EXPECT_EQ(ini.ReadInteger("SETTINGS", "ALARMCOUNT", 0), 3);
+        ini.WriteInteger("Settings", "AlarmCount", 4);
+        ini.WriteBool("Clock", "Font.StrikeOut", true);
+        EXPECT_TRUE(ini.ReadBool("clock", "Font.Strikeout", false));
+        ini.WriteBool("CLOCK", "font.strikeout", false);
+    }
+    EXPECT_EQ(readBytes(path("hand.ini")), "[settings]\nalarmcount=4\n\n[Clock]\nFont.StrikeOut=0\n");
+}
+
+TEST_F(IniFileTest, Rewrite_Should_KeepEveryLineItDoesNotChange)
+{
+    const QByteArray before = "; written by hand\n"
+                              "\n"
+                              "[Unknown]\n"
+                              "Colour = blue  \n"
+                              "; a comment inside\n"
+                              "odd line without equals\n"
+                              "\n"
+                              "[Settings]\n"
+                              "Zeta=1\n"
+                              "Alpha = 2\n"
+                              "Middle=3\n"
+                              "\n"
+                              "\n";
+    writeBytes(path("layout.ini"), before);
+    {
+        TIniFile ini(path("layout.ini"));
+        ini.WriteInteger("Settings", "Alpha", 20);
+        ini.WriteInteger("Settings", "Middle", 3); // unchanged value
+        ini.WriteString("Settings", "New", "n");
+    }
+    EXPECT_EQ(readBytes(path("layout.ini")), "; written by hand\n"
+                                             "\n"
+                                             "[Unknown]\n"
+                                             "Colour = blue  \n"
+                                             "; a comment inside\n"
+                                             "odd line without equals\n"
+                                             "\n"
+                                             "[Settings]\n"
+                                             "Zeta=1\n"
+                                             "Alpha =20\n"
+                                             "Middle=3\n"
+                                             "New=n\n"
+                                             "\n"
+                                             "\n");
+}
+
+TEST_F(IniFileTest, Write_Should_PutNewKeysAtTheEndOfTheirSection_And_NewSectionsAtTheEnd)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray before;
+        QString section;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"no file", "", "A", "[A]\nNew=v\n"},
+        {"before trailing blank", "[A]\nx=1\n\n[B]\ny=2\n", "A", "[A]\nx=1\nNew=v\n\n[B]\ny=2\n"},
+        {"after last key", "[A]\nx=1\n; about B\n[B]\n", "a", "[A]\nx=1\nNew=v\n; about B\n[B]\n"},
+        {"section without keys", "[A]\n; none yet\n\n\n[B]\n", "A", "[A]\n; none yet\nNew=v\n\n\n[B]\n"},
+        {"empty last section", "[A]\nx=1\n\n[B]\n", "B", "[A]\nx=1\n\n[B]\nNew=v\n"},
+        {"new section", "[A]\nx=1\n", "C", "[A]\nx=1\n\n[C]\nNew=v\n"},
+        {"new section after blank", "[A]\nx=1\n\n", "C", "[A]\nx=1\n\n[C]\nNew=v\n"},
+        {"new section after header", "[A]\n", "C", "[A]\n\n[C]\nNew=v\n"},
+        {"new section after comments", "; only a comment", "C", "; only a comment\n\n[C]\nNew=v\n"},
+        {"no final line end", "[A]\nx=1", "A", "[A]\nx=1\nNew=v\n"},
+        {"no final line end, new section", "[A]\nx=1", "C", "[A]\nx=1\n\n[C]\nNew=v\n"},
+        {"CRLF key", "[A]\r\nx=1\r\n", "A", "[A]\r\nx=1\r\nNew=v\r\n"},
+        {"CRLF section", "[A]\r\nx=1\r\n", "C", "[A]\r\nx=1\r\n\r\n[C]\r\nNew=v\r\n"},
+        {"first of duplicate sections", "[A]\nx=1\n[a]\ny=2\n", "A", "[A]\nx=1\nNew=v\n[a]\ny=2\n"},
+        {"spaced header", "[ A ]\nx=1\n", "A", "[ A ]\nx=1\nNew=v\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("place.ini");
+        QFile::remove(file);
+        if (!c.before.isEmpty())
+            writeBytes(file, c.before);
+        {
+            TIniFile ini(file);
+            ini.WriteString(c.section, "New", "v");
+            EXPECT_EQ(ini.ReadString(c.section, "new", ""), "v");
+        }
+        EXPECT_EQ(readBytes(file), c.after);
+    }
+}
+
+TEST_F(IniFileTest, Write_Should_ReplaceTheFirstOfDuplicateKeys)
+{
+    writeBytes(path("dup.ini"), "[A]\nx=1\nX=2\n[a]\nx=3\n");
+    TIniFile ini(path("dup.ini"));
+    EXPECT_EQ(ini.ReadInteger("A", "x", 0), 1);
+    ini.WriteInteger("A", "X", 9);
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(path("dup.ini")), "[A]\nx=9\nX=2\n[a]\nx=3\n");
+}
+
+TEST_F(IniFileTest, Writes_KeyByKey_Should_ProduceTheFirstRunFile)
+{
+    const QString file = path("TovraAlarm.INI");
+    {
+        TIniFile ini(file);
+        auto windowKeys = [&](const QString& section, int left, int top, const QString& font, int size) {
+            ini.WriteInteger(section, "Left", left);
+            ini.WriteInteger(section, "Top", top);
+            ini.WriteString(section, "Font.Name", font);
+            ini.WriteInteger(section, "Font.Size", size);
+            ini.WriteBool(section, "Font.Bold", false);
+            ini.WriteBool(section, "Font.Italic", false);
+            ini.WriteBool(section, "Font.Underline", false);
+            ini.WriteBool(section, "Font.StrikeOut", false);
+        };
+        windowKeys("Settings", 348, 213, "MS Sans Serif", 8);
+        ini.WriteInteger("Settings", "ApplicationCaption", 3);
+        ini.WriteInteger("Settings", "WindowCaption", 2);
+        ini.WriteBool("Settings", "AlarmInFront", true);
+        ini.WriteBool("Settings", "AlarmAGressive", true);
+        ini.WriteInteger("Settings", "AlarmCount", 1);
+        const QString alarm = "Alarm.1";
+        ini.WriteInteger(alarm, "StartHour", 8);
+        ini.WriteInteger(alarm, "StartMinute", 0);
+        ini.WriteInteger(alarm, "EndHour", 17);
+        ini.WriteInteger(alarm, "EndMinute", 0);
+        ini.WriteBool(alarm, "Repeating", true);
+        ini.WriteInteger(alarm, "Interval", 15);
+        ini.WriteString(alarm, "Message", "Time to stretch");
+        ini.WriteInteger(alarm, "Dismiss", 0);
+        ini.WriteString(alarm, "Picture", "Alarm.bmp");
+        ini.WriteBool(alarm, "AutoDismiss", false);
+        for (const char* day : {"OnMonday", "OnTuesday", "OnWednesday", "OnThursday", "OnFriday"})
+            ini.WriteBool(alarm, day, true);
+        ini.WriteBool(alarm, "OnSaturday", false);
+        ini.WriteBool(alarm, "OnSunday", false);
+        ini.WriteBool("Settings", "Alarm1On", true);
+        windowKeys("Clock", 400, 400, "Arial", 7);
+    }
+    EXPECT_EQ(readBytes(file), "[Settings]\n"
+                               "Left=348\n"
+                               "Top=213\n"
+                               "Font.Name=MS Sans Serif\n"
+                               "Font.Size=8\n"
+                               "Font.Bold=0\n"
+                               "Font.Italic=0\n"
+                               "Font.Underline=0\n"
+                               "Font.StrikeOut=0\n"
+                               "ApplicationCaption=3\n"
+                               "WindowCaption=2\n"
+                               "AlarmInFront=1\n"
+                               "AlarmAGressive=1\n"
+                               "AlarmCount=1\n"
+                               "Alarm1On=1\n"
+                               "\n"
+                               "[Alarm.1]\n"
+                               "StartHour=8\n"
+                               "StartMinute=0\n"
+                               "EndHour=17\n"
+                               "EndMinute=0\n"
+                               "Repeating=1\n"
+                               "Interval=15\n"
+                               "Message=Time to stretch\n"
+                               "Dismiss=0\n"
+                               "Picture=Alarm.bmp\n"
+                               "AutoDismiss=0\n"
+                               "OnMonday=1\n"
+                               "OnTuesday=1\n"
+                               "OnWednesday=1\n"
+                               "OnThursday=1\n"
+                               "OnFriday=1\n"
+                               "OnSaturday=0\n"
+                               "OnSunday=0\n"
+                               "\n"
+                               "[Clock]\n"
+                               "Left=400\n"
+                               "Top=400\n"
+                               "Font.Name=Arial\n"
+                               "Font.Size=7\n"
+                               "Font.Bold=0\n"
+                               "Font.Italic=0\n"
+                               "Font.Underline=0\n"
+                               "Font.StrikeOut=0\n");
+
+    TIniFile again(file);
+    EXPECT_EQ(again.ReadString("alarm.1", "message", ""), "Time to stretch");
+    EXPECT_TRUE(again.ReadBool("Settings", "AlarmAgressive", false));
+    EXPECT_EQ(again.ReadInteger("Clock", "Left", 0), 400);
+}
+
+TEST_F(IniFileTest, Writes_Should_BeSeenAtOnce_And_ReachTheFileAtFlushPoints)
+{
+    const QString file = path("flush.ini");
+    auto ini = std::make_unique<TIniFile>(file);
+    ini->WriteString("S", "Text", QStringLiteral("Grüße"));
+    ini->WriteInteger("S", "Number", -12);
+    EXPECT_EQ(ini->ReadString("S", "Text", ""), QStringLiteral("Grüße"));
+    EXPECT_EQ(ini->ReadInteger("S", "Number", 0), -12);
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    ini->UpdateFile();
+    EXPECT_EQ(readBytes(file), "[S]\nText=Gr\xC3\xBC\xC3\x9F" "e\nNumber=-12\n");
+    ini->WriteBool("S", "Flag", true);
+    ini.reset();
+    EXPECT_EQ(readBytes(file), "[S]\nText=Gr\xC3\xBC\xC3\x9F" "e\nNumber=-12\nFlag=1\n");
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"flush.ini"});
+
+    TIniFile fresh(file);
+    EXPECT_EQ(fresh.ReadString("S", "Text", ""), QStringLiteral("Grüße"));
+    EXPECT_TRUE(fresh.ReadBool("S", "Flag", false));
+}
+
+TEST_F(IniFileTest, Write_Should_Refuse_When_FileOrFolderIsNotWritable)
+{
+    const QByteArray old = "[S]\nK=old\n";
+    struct Case
+    {
+        const char* name;
+        QString folder;   // made (with the old file) before the write
+        QString fileName; // as given to the store
+        bool oldFile;
+        mode_t fileMode;
+        mode_t folderMode;
+    };
+    const Case cases[] = {
+        {"read-only file", path("a"), path("a/x.ini"), true, 0444, 0755},
+        {"read-only folder", path("b"), path("b/x.ini"), true, 0644, 0555},
+        {"new file in read-only folder", path("c"), path("c/x.ini"), false, 0, 0555},
+        {"bare name, read-only folder", path("d"), "x.ini", true, 0644, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvGuard xdg("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(c.folder));
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        const QString target = c.folder + "/x.ini";
+        if (c.oldFile) {
+            writeBytes(target, old);
+            setMode(target, c.fileMode);
+        }
+        setMode(c.folder, c.folderMode);
+        const QStringList before = entries(c.folder);
+        {
+            TIniFile ini(c.fileName);
+            try {
+                ini.WriteString("S", "K", "new");
+                ADD_FAILURE() << "no error";
+            } catch (const EIniFileException& e) {
+                EXPECT_EQ(e.Message(), writeMessage(c.fileName));
+            }
+            EXPECT_THROW(ini.WriteInteger("T", "N", 1), EIniFileException);
+            EXPECT_EQ(ini.ReadString("S", "K", "none"), c.oldFile ? "old" : "none");
+            EXPECT_NO_THROW(ini.UpdateFile()); // nothing was accepted, so nothing is pending
+        }
+        setMode(c.folder, 0755);
+        EXPECT_EQ(entries(c.folder), before);
+        if (c.oldFile) {
+            EXPECT_EQ(readBytes(target), old);
+        }
+    }
+}
+
+TEST_F(IniFileTest, Write_Should_Refuse_When_ThePathCannotHoldAFile)
+{
+    ASSERT_TRUE(QDir().mkpath(path("folder.ini")));
+    writeBytes(path("plain"), "not a folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.ini")).constData(), 0644), 0);
+    const QString names[] = {path("folder.ini"), path("plain/x.ini"), path("fifo.ini")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(qPrintable(name));
+        TIniFile ini(name);
+        EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
+        try {
+            ini.WriteString("S", "K", "v");
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message(), writeMessage(name));
+        }
+    }
+    EXPECT_EQ(readBytes(path("plain")), "not a folder");
+    EXPECT_EQ(entries(m_dir.path()), (QStringList{"fifo.ini", "folder.ini", "plain"}));
+}
+
+TEST_F(IniFileTest, UpdateFile_Should_Refuse_When_FileTurnedReadOnly_And_DestructorShouldNotThrow)
+{
+    const QString file = path("late.ini");
+    writeBytes(file, "[S]\nK=old\n");
+    auto ini = std::make_unique<TIniFile>(file);
+    ini->WriteString("S", "K", "new");
+    setMode(file, 0444);
+    try {
+        ini->UpdateFile();
+        ADD_FAILURE() << "no error";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), writeMessage(file));
+    }
+    EXPECT_NO_THROW(ini.reset());
+    EXPECT_EQ(readBytes(file), "[S]\nK=old\n");
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"late.ini"});
+}
+
+TEST_F(IniFileTest, Rewrite_Should_KeepPermissions_And_WriteThroughASymbolicLink)
+{
+    const QString real = path("real.ini");
+    writeBytes(real, "[S]\nK=1\n");
+    setMode(real, 0640);
+    ASSERT_TRUE(QFile::link(real, path("link.ini")));
+    {
+        TIniFile ini(path("link.ini"));
+        ini.WriteInteger("S", "K", 2);
+    }
+    EXPECT_TRUE(QFileInfo(path("link.ini")).isSymLink());
+    EXPECT_EQ(readBytes(real), "[S]\nK=2\n");
+    EXPECT_EQ(modeOf(real), 0640u);
+    EXPECT_EQ(entries(m_dir.path()), (QStringList{"link.ini", "real.ini"}));
+}
+
+TEST_F(IniFileTest, BareName_Should_LiveInThePerUserConfigFolder)
+{
+    EnvGuard xdg("XDG_CONFIG_HOME");
+    EnvGuard home("HOME");
+    const QString homeDir = path("home");
+    qputenv("HOME", QFile::encodeName(homeDir));
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> xdg;
+        QString fileName;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"absolute XDG folder", QFile::encodeName(path("xdg/config")), "TovraAlarm.INI",
+         path("xdg/config/TovraAlarm.INI")},
+        {"relative XDG folder is ignored", QByteArray("relative/config"), "TovraAlarm.INI",
+         homeDir + "/.config/TovraAlarm.INI"},
+        {"empty XDG folder", QByteArray(""), "TovraAlarm.INI", homeDir + "/.config/TovraAlarm.INI"},
+        {"no XDG folder", std::nullopt, "TovraAlarm.INI", homeDir + "/.config/TovraAlarm.INI"},
+        {"name with a folder", QFile::encodeName(path("xdg/config")), "sub/x.ini", "sub/x.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.xdg)
+            qputenv("XDG_CONFIG_HOME", *c.xdg);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        TIniFile ini(c.fileName);
+        EXPECT_EQ(ini.FileName(), c.fileName);
+        EXPECT_EQ(ini.Path(), c.expected);
+        EXPECT_EQ(TIniFile::ResolvePath(c.fileName), c.expected);
+    }
+
+    // The folder is made by the first write.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("xdg/config")));
+    {
+        TIniFile ini("TovraAlarm.INI");
+        EXPECT_EQ(ini.ReadInteger("S", "K", 5), 5);
+        EXPECT_FALSE(QFileInfo::exists(path("xdg")));
+        ini.WriteInteger("S", "K", 6);
+        EXPECT_TRUE(QFileInfo(path("xdg/config")).isDir());
+    }
+    EXPECT_EQ(readBytes(path("xdg/config/TovraAlarm.INI")), "[S]\nK=6\n");
+}
+
+TEST_F(IniFileTest, DamagedFile_Should_ReadWhatItCan_And_KeepTheRestOnWrite)
+{
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk += char((i * 37 + 11) % 256);
+    junk.replace('\n', '?'); // keep it one line, so the expected result is easy to state
+    const QByteArray megaLine = QByteArray(1024 * 1024, 'x');
+    struct Case
+    {
+        const char* name;
+        QByteArray before;
+        QString expectedValue; // of S/K
+        QByteArray after;      // once S/New=v is written
+    };
+    const Case cases[] = {
+        {"CRLF", "[S]\r\nK=crlf\r\n\r\n[T]\r\n", "crlf", "[S]\r\nK=crlf\r\nNew=v\r\n\r\n[T]\r\n"},
+        {"mixed line ends", "[S]\r\nK=one\nL=two\r\n", "one", "[S]\r\nK=one\nL=two\r\nNew=v\r\n"},
+        {"byte order mark", "\xEF\xBB\xBF[S]\nK=bom\n", "bom", "\xEF\xBB\xBF[S]\nK=bom\nNew=v\n"},
+        {"NUL bytes", bytes("[S]\n\0\0junk\0\nK=n\0l\n"), QString::fromUtf8("n\0l", 3),
+         bytes("[S]\n\0\0junk\0\nK=n\0l\nNew=v\n")},
+        {"line of 1 MB", "[S]\n" + megaLine + "\nK=after\n", "after", "[S]\n" + megaLine + "\nK=after\nNew=v\n"},
+        {"value of 1 MB", "[S]\nK=" + megaLine + "\n", QString(1023, u'x'), "[S]\nK=" + megaLine + "\nNew=v\n"},
+        {"Latin-1", "[S]\nK=Gr\xFC\xDF" "e\n", QStringLiteral("Grüße"), "[S]\nK=Gr\xFC\xDF" "e\nNew=v\n"},
+        {"binary junk", junk + "\n[S]\nK=5\n" + junk + "\n", "5", junk + "\n[S]\nK=5\n" + junk + "\nNew=v\n"},
+        {"broken header", "[S]\nK=1\n[Broken\nK=2\n", "1", "[S]\nK=1\n[Broken\nK=2\nNew=v\n"},
+        {"keys before any section", "K=lost\n[S]\nK=kept\n", "kept", "K=lost\n[S]\nK=kept\nNew=v\n"},
+        {"only junk", junk, "none", junk + "\n\n[S]\nNew=v\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("damaged.ini");
+        writeBytes(file, c.before);
+        {
+            TIniFile ini(file);
+            EXPECT_EQ(ini.ReadString("S", "K", "none"), c.expectedValue);
+            ini.WriteString("S", "New", "v");
+        }
+        EXPECT_EQ(readBytes(file), c.after);
+        TIniFile again(file);
+        EXPECT_EQ(again.ReadString("S", "New", ""), "v");
+    }
+}
+
+TEST_F(IniFileTest, LatinOneLine_Should_BecomeUtf8_When_ItsValueIsReplaced)
+{
+    const QString file = path("latin.ini");
+    writeBytes(file, "[S]\nK\xE9y=old\nOther=\xE9t\xE9\n");
+    {
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadString("S", QStringLiteral("Kéy"), ""), "old");
+        ini.WriteString("S", QStringLiteral("KÉY"), QStringLiteral("neu ü"));
+    }
+    EXPECT_EQ(readBytes(file), "[S]\nK\xC3\xA9y=neu \xC3\xBC\nOther=\xE9t\xE9\n");
+    TIniFile again(file);
+    EXPECT_EQ(again.ReadString("S", QStringLiteral("Kéy"), ""), QStringLiteral("neu ü"));
+    EXPECT_EQ(again.ReadString("S", "Other", ""), QStringLiteral("été"));
+}
+
+TEST_F(IniFileTest, Write_Should_NeverLetANameOrValueStartANewLineKeyOrSection)
+{
+    struct Case
+    {
+        const char* name;
+        QString section;
+        QString key;
+        QString value;
+        QByteArray file;
+        QString readBack;
+    };
+    const Case cases[] = {
+        {"CRLF in value", "Alarm.1", "Picture", "a.bmp\r\nAutoDismiss=1", "[Alarm.1]\nPicture=a.bmp AutoDismiss=1\n",
+         "a.bmp AutoDismiss=1"},
+        {"CR and LF in value", "S", "K", "a\rb\nc\r\rd\n\r", "[S]\nK=a b c  d  \n", "a b c  d"},
+        {"line break in section", "Alarm.1]\n[Evil", "K", "v", "[Alarm.1_ [Evil]\nK=v\n", "v"},
+        {"bracket in section", "a]b", "K", "v", "[a_b]\nK=v\n", "v"},
+        {"line break in key", "S", "K\nAutoDismiss=1", "v", "[S]\nK AutoDismiss_1=v\n", "v"},
+        {"equals in key", "S", "a=b", "v", "[S]\na_b=v\n", "v"},
+        {"key that reads as a section", "S", "[Evil]", "v", "[S]\n_Evil]=v\n", "v"},
+        {"key that reads as a comment", "S", ";K", "v", "[S]\n_K=v\n", "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("inject.ini");
+        QFile::remove(file);
+        {
+            TIniFile ini(file);
+            ini.WriteString(c.section, c.key, c.value);
+        }
+        EXPECT_EQ(readBytes(file), c.file);
+        TIniFile again(file);
+        EXPECT_EQ(again.ReadString(c.section, c.key, "missing"), c.readBack);
+        EXPECT_EQ(again.ReadInteger("Alarm.1", "AutoDismiss", 0), 0);
+        EXPECT_EQ(again.ReadString("Evil", "K", "missing"), "missing");
+    }
+}
+
+} // namespace
