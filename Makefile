@@ -5,7 +5,9 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: run test deps build build-asan unit-asan bench install package clean
+.PHONY: run test deps build build-asan release bench install package clean
+PREFIX     ?= /usr/local
+RELEASE    ?= build-release
 
 deps:
 	@./scripts/install-deps
@@ -27,9 +29,21 @@ test: build build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure --no-tests=error -j$(JOBS) -L 'unit|gui'
 
-bench: deps
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTOVRA_TESTS=OFF
-	cmake --build build-release -j$(JOBS)
+release: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTOVRA_TESTS=OFF
+	cmake --build $(RELEASE) -j$(JOBS)
+
+# Benchmarks of the hot functions, and the whole program beside a bare Qt program.
+bench: release
+	$(RELEASE)/bench/tovra_bench
+	bench/whole-program.sh $(RELEASE)/tovra-alarm $(RELEASE)/bench/bare-qt-clock
+
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+# A Debian package (tovra-alarm_<version>_<arch>.deb) in the release build folder.
+package: release
+	cd $(RELEASE) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-release
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE)
