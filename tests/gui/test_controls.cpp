@@ -1,2 +1,462 @@
 // SPDX-License-Identifier: MIT
+#include "platform/Controls.h"
+#include "platform/DateTime.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+#include <memory>
+#include <optional>
+
+using namespace vcl;
+
+// Readable failure messages for Qt strings.
+[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace
+{
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint pos)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void mouseClick(QWidget* target, QPoint pos)
+{
+    sendMouse(target, QEvent::MouseButtonPress, pos);
+    sendMouse(target, QEvent::MouseButtonRelease, pos);
+}
+
+void mouseDoubleClick(QWidget* target, QPoint pos)
+{
+    mouseClick(target, pos);
+    sendMouse(target, QEvent::MouseButtonDblClick, pos);
+    sendMouse(target, QEvent::MouseButtonRelease, pos);
+}
+
+void keyClick(QWidget* target, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void typeText(QWidget* target, const QString& text)
+{
+    for (QChar c : text)
+        keyClick(target, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
+}
+
+void loseFocus(QWidget* target)
+{
+    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(target, &event);
+}
+
+/** An object that counts its destructions, to see who frees what. */
+struct Tracked : TObject
+{
+    explicit Tracked(int* deaths)
+        : deaths(deaths)
+    {
+    }
+    ~Tracked() override { ++*deaths; }
+    int* deaths;
+};
+
+// --- check-list box -------------------------------------------------------------------------
+
+struct SortCase
+{
+    const char* name;
+    QStringList adds;
+    QList<int> positions; // what each Add returned
+    QStringList order;
+};
+
+class CheckListSort : public ::testing::TestWithParam<SortCase>
+{
+};
+
+TEST_P(CheckListSort, InsertsWhereTheTextSortsIgnoringCaseAndReturnsThePosition)
+{
+    const SortCase& c = GetParam();
+    TCheckListBox list;
+    QList<int> positions;
+    for (const QString& text : c.adds)
+        positions << list.Add(text);
+    EXPECT_EQ(positions, c.positions);
+    QStringList order;
+    for (int i = 0; i < list.Count(); ++i)
+        order << list.Strings(i);
+    EXPECT_EQ(order, c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, CheckListSort,
+    ::testing::Values(
+        SortCase{"letter_case_ignored", {"beta", "Alpha", "gamma", "ALPHA2"}, {0, 0, 2, 1}, {"Alpha", "ALPHA2", "beta", "gamma"}},
+        SortCase{"text_not_time_order",
+                 {"From 8:00am to 5:00pm", "At 9:00am", "From 10:00am to 11:00am", "at 7:00pm"},
+                 {0, 0, 1, 0},
+                 {"at 7:00pm", "At 9:00am", "From 10:00am to 11:00am", "From 8:00am to 5:00pm"}},
+        SortCase{"equal_texts_keep_arrival_order", {"b", "a", "B", "A"}, {0, 0, 2, 1}, {"a", "A", "b", "B"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CheckListFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        list = new TCheckListBox(&window);
+        list->setGeometry(0, 0, 300, 200);
+        window.resize(300, 200);
+        for (const char* text : {"apple", "banana", "cherry"})
+            list->Add(QString::fromLatin1(text), std::make_unique<Tracked>(&deaths));
+        list->OnClick = [this](TObject*) { ++clicks; };
+        list->OnDblClick = [this](TObject*) { ++doubleClicks; };
+        window.show();
+        QApplication::processEvents();
+    }
+
+    QPoint centreOf(int index) const { return list->visualItemRect(list->item(index)).center(); }
+
+    QPoint checkBoxOf(int index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualItemRect(list->item(index));
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = list->item(index)->text();
+        option.checkState = list->item(index)->checkState();
+        return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+    }
+
+    QWidget window;
+    TCheckListBox* list = nullptr;
+    int deaths = 0;
+    int clicks = 0;
+    int doubleClicks = 0;
+};
+
+TEST_F(CheckListFixture, SelectionFromCodeRunsNoHandlerButTheUsersSelectionDoes)
+{
+    list->SetItemIndex(1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    list->SetItemIndex(-1);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+
+    mouseClick(list->viewport(), centreOf(2));
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 1);
+
+    keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 2);
+
+    keyClick(list, Qt::Key_Space); // toggles the mark, does not select anew
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(doubleClicks, 0);
+}
+
+TEST_F(CheckListFixture, DoubleClickRunsTheDoubleClickHandlerOnceAfterOneClick)
+{
+    mouseDoubleClick(list->viewport(), centreOf(0));
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list->ItemIndex(), 0);
+}
+
+TEST_F(CheckListFixture, TheUserTogglesMarksByTheBoxOrTheSpaceBar)
+{
+    mouseClick(list->viewport(), checkBoxOf(1));
+    EXPECT_TRUE(list->Checked(1));
+    EXPECT_FALSE(list->Checked(0));
+
+    list->SetItemIndex(2);
+    list->setCurrentRow(2);
+    keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(list->Checked(2));
+    keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(list->Checked(2));
+
+    list->SetChecked(0, true);
+    EXPECT_TRUE(list->Checked(0));
+}
+
+TEST_F(CheckListFixture, ReplacingATextKeepsPositionObjectAndSelectionAndClearsTheMark)
+{
+    TObject* object = list->Objects(0);
+    list->SetChecked(0, true);
+    list->SetItemIndex(0);
+
+    list->SetStrings(0, QStringLiteral("zucchini"));
+
+    EXPECT_EQ(list->Strings(0), QStringLiteral("zucchini"));
+    EXPECT_EQ(list->Objects(0), object);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_FALSE(list->Checked(0));
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(CheckListFixture, DeletingFreesTheObjectAndASelectedItemLeavesNoSelection)
+{
+    list->SetItemIndex(1);
+    list->Delete(1);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->ItemIndex(), -1); // not moved on to a neighbour
+
+    list->SetItemIndex(1); // "cherry"
+    list->Delete(0);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(list->Strings(0), QStringLiteral("cherry"));
+
+    std::unique_ptr<TObject> taken = list->TakeObject(0);
+    EXPECT_EQ(list->Objects(0), nullptr);
+    taken.reset();
+    EXPECT_EQ(deaths, 3);
+    list->Delete(0); // no object left to free
+    EXPECT_EQ(deaths, 3);
+}
+
+TEST(Controls, CheckListFreesItsObjectsWithItselfAndRefusesBadIndexes)
+{
+    int deaths = 0;
+    {
+        TCheckListBox list;
+        list.Add(QStringLiteral("a"), std::make_unique<Tracked>(&deaths));
+        list.Add(QStringLiteral("b"), std::make_unique<Tracked>(&deaths));
+        EXPECT_THROW(list.Objects(2), Exception);
+        EXPECT_THROW(list.SetStrings(-1, QStringLiteral("x")), Exception);
+        list.SetItemIndex(7); // out of range selects nothing
+        EXPECT_EQ(list.ItemIndex(), -1);
+    }
+    EXPECT_EQ(deaths, 2);
+}
+
+// --- radio group ----------------------------------------------------------------------------
+
+TEST(Controls, RadioGroupClampsItsItemIndex)
+{
+    TRadioGroup group;
+    group.SetItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    const struct
+    {
+        int set;
+        int expected;
+    } cases[] = {{2, 2}, {-1, -1}, {-7, -1}, {0, 0}, {3, 3}, {4, 3}, {1000, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        group.SetItemIndex(c.set);
+        EXPECT_EQ(group.ItemIndex(), c.expected);
+        int checked = 0;
+        for (QRadioButton* button : group.findChildren<QRadioButton*>())
+            checked += button->isChecked() ? 1 : 0;
+        EXPECT_EQ(checked, c.expected < 0 ? 0 : 1);
+    }
+
+    group.findChildren<QRadioButton*>().at(1)->click();
+    EXPECT_EQ(group.ItemIndex(), 1);
+}
+
+// --- spin edit ------------------------------------------------------------------------------
+
+class SpinEditFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        spin.SetMinValue(1);
+        spin.SetMaxValue(600);
+        spin.SetValue(15);
+        spin.OnChange = [this](TObject*) { ++changes; };
+    }
+    TSpinEdit spin;
+    int changes = 0;
+};
+
+TEST_F(SpinEditFixture, ValuesFromCodeAreClamped)
+{
+    const struct
+    {
+        int set;
+        int expected;
+    } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {600, 600}, {601, 600}, {2147483647, 600}, {42, 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        spin.SetValue(c.set);
+        EXPECT_EQ(spin.Value(), c.expected);
+        EXPECT_EQ(spin.Text(), QString::number(c.expected));
+    }
+}
+
+TEST_F(SpinEditFixture, ReadingATextGivesItsClampedNumberOrTheMinimum)
+{
+    const struct
+    {
+        const char* text;
+        int value;
+    } cases[] = {{"42", 42}, {" 7 ", 7}, {"", 1}, {"-", 1}, {"abc", 1}, {"12x", 1}, {"4.5", 1},
+                 {"0", 1},   {"-3", 1},  {"700", 600}, {"99999999999999999999999", 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        spin.SetText(QString::fromLatin1(c.text));
+        EXPECT_EQ(spin.Value(), c.value);
+    }
+}
+
+TEST_F(SpinEditFixture, LeavingTheFieldReplacesAnOutOfRangeOrEmptyText)
+{
+    const struct
+    {
+        const char* typed;
+        const char* after;
+    } cases[] = {{"700", "600"}, {"0", "1"}, {"", "1"}, {"250", "250"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        spin.SetText(QString::fromLatin1(c.typed));
+        loseFocus(&spin);
+        EXPECT_EQ(spin.Text(), QString::fromLatin1(c.after));
+    }
+}
+
+TEST_F(SpinEditFixture, TheChangeHandlerRunsWhenAndOnlyWhenTheTextChanges)
+{
+    spin.SetValue(15);
+    EXPECT_EQ(changes, 0);
+    spin.SetValue(900); // clamps to 600: a change
+    EXPECT_EQ(changes, 1);
+    spin.SetValue(700); // clamps to 600 again: no change
+    EXPECT_EQ(changes, 1);
+
+    spin.SetText(QString());
+    changes = 0;
+    typeText(&spin, QStringLiteral("3a4")); // the letter is refused
+    EXPECT_EQ(spin.Text(), QStringLiteral("34"));
+    EXPECT_EQ(changes, 2);
+
+    keyClick(&spin, Qt::Key_Up);
+    EXPECT_EQ(spin.Value(), 35);
+    EXPECT_EQ(changes, 3);
+}
+
+// --- time picker ----------------------------------------------------------------------------
+
+TEST(Controls, TimePickerFromCodeKeepsTheDateAndRunsNoHandler)
+{
+    const TDateTime day = EncodeDate(2024, 3, 4);
+    ScopedClock clock(day + EncodeTime(9, 30, 0, 0));
+    TDateTimePicker picker;
+    int changes = 0;
+    picker.OnChange = [&changes](TObject*) { ++changes; };
+    EXPECT_DOUBLE_EQ(picker.DateTime(), day + EncodeTime(9, 30, 0, 0));
+
+    const struct
+    {
+        TDateTime given;
+        TDateTime time;
+    } cases[] = {
+        {EncodeTime(17, 0, 0, 0), EncodeTime(17, 0, 0, 0)},
+        {0, 0},
+        {EncodeDate(1999, 1, 1) + EncodeTime(6, 15, 0, 0), EncodeTime(6, 15, 0, 0)}, // its date is dropped
+        {1 + EncodeTime(8, 0, 0, 0), EncodeTime(8, 0, 0, 0)},                       // a day later is that time
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        picker.SetTime(c.given);
+        EXPECT_NEAR(picker.Time(), c.time, 1e-9);
+        EXPECT_NEAR(picker.DateTime(), day + c.time, 1e-9);
+        EXPECT_EQ(picker.time(), QTime::fromMSecsSinceStartOfDay(static_cast<int>(TimeToMSecs(c.time))));
+    }
+    EXPECT_EQ(changes, 0);
+}
+
+TEST(Controls, TimePickerUserEditChangesTheTimeOfDayAndRunsTheHandler)
+{
+    const TDateTime day = EncodeDate(2024, 3, 4);
+    ScopedClock clock(day);
+    TDateTimePicker picker;
+    picker.SetTime(EncodeTime(10, 30, 0, 0));
+    int changes = 0;
+    picker.OnChange = [&changes](TObject*) { ++changes; };
+
+    keyClick(&picker, Qt::Key_Up); // the hour section
+
+    EXPECT_EQ(changes, 1);
+    EXPECT_NEAR(picker.DateTime(), day + EncodeTime(11, 30, 0, 0), 1e-9);
+}
+
+// --- open dialog, colours -------------------------------------------------------------------
+
+TEST(Controls, OpenDialogTranslatesItsFilterAndExtension)
+{
+    TOpenDialog dialog(nullptr);
+    const struct
+    {
+        const char* filter;
+        const char* shown;
+    } filters[] = {
+        {"Bitmap Files|*.bmp", "Bitmap Files (*.bmp)"},
+        {"Pictures|*.bmp;*.dib|All files|*.*", "Pictures (*.bmp *.dib);;All files (*.*)"},
+        {"Bitmaps (*.bmp)|*.bmp", "Bitmaps (*.bmp)"},
+        {"", ""},
+    };
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.filter);
+        dialog.SetFilter(QString::fromLatin1(f.filter));
+        EXPECT_EQ(dialog.QtFilter(), QString::fromLatin1(f.shown));
+    }
+    for (const char* ext : {"*.bmp", ".bmp", "bmp"}) {
+        SCOPED_TRACE(ext);
+        dialog.SetDefaultExt(QString::fromLatin1(ext));
+        EXPECT_EQ(dialog.DefaultExt(), QStringLiteral("bmp"));
+    }
+}
+
+TEST(Controls, OpenDialogTakesTheTestsAnswer)
+{
+    TOpenDialog dialog(nullptr);
+    ScopedOpenDialogAnswer answer(QStringLiteral("/tmp/picture.bmp"));
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), QStringLiteral("/tmp/picture.bmp"));
+
+    answer.setAnswer(QStringLiteral("relative.bmp"));
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), QDir::current().absoluteFilePath(QStringLiteral("relative.bmp")));
+
+    answer.setAnswer(std::nullopt); // cancelled
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), QDir::current().absoluteFilePath(QStringLiteral("relative.bmp")));
+    EXPECT_EQ(answer.executed(), 3);
+}
+
+TEST(Controls, ControlColourPaintsTheFieldBackground)
+{
+    QLineEdit edit;
+    const QPalette system = QApplication::palette(&edit);
+    SetControlColor(&edit, clBtnFace);
+    EXPECT_EQ(ControlColor(&edit), clBtnFace);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), system.color(QPalette::Button));
+    SetControlColor(&edit, clWindow);
+    EXPECT_EQ(ControlColor(&edit), clWindow);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), system.color(QPalette::Base));
+}
+
+} // namespace
