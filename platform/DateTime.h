@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QLocale;
+
 namespace vcl
 {
 
@@ -23,7 +25,7 @@ public:
     virtual TDateTime now() = 0;
 };
 
-/** Replaces the clock for its scope: a fixed moment, optionally advancing by a step on every read.
+/** Replaces the clock for its scope: a fixed moment, optionally advancing by a step after every read.
  *  Scopes nest; the previous clock comes back when this one ends. */
 class ScopedClock : public Clock
 {
@@ -57,7 +59,9 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day);
 /** 1 Sunday .. 7 Saturday, of the date part. */
 int DayOfWeek(TDateTime value);
 
-/** The fraction as whole milliseconds of the day, rounded to the nearest millisecond. */
+/** The fraction as whole milliseconds of the day, rounded to the nearest millisecond; a time that
+ *  rounds up to a whole day is 0, midnight of the next day. Like every decoding function here it raises
+ *  EConvertError for a value outside the years 1 to 9999 (or not a number). */
 std::int64_t TimeToMSecs(TDateTime value);
 
 struct TFormatSettings
@@ -72,9 +76,13 @@ struct TFormatSettings
     QStringList LongMonthNames;
     QStringList ShortDayNames; // 7, Sunday first
     QStringList LongDayNames;
+    QString TimeAMString; // what "ampm" writes before noon
+    QString TimePMString;
 
     /** The user's regional settings, as the platform reads them at start. */
     static TFormatSettings fromSystemLocale();
+    /** The regional settings of the given locale, its formats translated to our pattern letters. */
+    static TFormatSettings fromLocale(const QLocale& locale);
 };
 
 /** The process-wide display formats, initialised from the user's locale. */
