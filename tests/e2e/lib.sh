@@ -5,6 +5,9 @@ set -euo pipefail
 
 E2E_BIN=${1:?usage: scenario.sh /path/to/tovra-alarm}
 E2E_BIN=$(readlink -f "$E2E_BIN")
+E2E_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# The program starts in the data folder, as its menu entry does, so the default alarm finds its picture.
+E2E_CWD=${E2E_CWD:-$E2E_SRC/data}
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tovra-e2e.XXXXXX")
 export XDG_CONFIG_HOME="$E2E_TMP/config"
 export HOME="$E2E_TMP/home"
@@ -51,7 +54,7 @@ e2e_start_desktop() {
 
 # Starts the program (extra arguments go to the environment through env), output to app.log.
 e2e_start_app() {
-    (cd "${E2E_CWD:-$E2E_TMP}" && exec env "$@" "$E2E_BIN") >"$E2E_TMP/app.log" 2>&1 &
+    (cd "$E2E_CWD" && exec env "$@" "$E2E_BIN") >"$E2E_TMP/app.log" 2>&1 &
     E2E_APP_PID=$!
 }
 
