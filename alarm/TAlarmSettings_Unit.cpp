@@ -1,2 +1,221 @@
 // SPDX-License-Identifier: MIT
 #include "TAlarmSettings_Unit.h"
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+using vcl::TDateTime;
+
+const std::array<QString, 7> DayNames = {
+    QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
+    QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday"),
+};
+
+namespace
+{
+
+// The schedule works in whole milliseconds: with doubles, "now equals the occurrence" or "the
+// candidate equals the end of the window" would depend on rounding.
+constexpr std::int64_t MsPerDay = vcl::MSecsPerDay;
+constexpr std::int64_t MsPerMinute = 60'000;
+constexpr int MaxInterval = 600;
+
+std::int64_t toMs(TDateTime value)
+{
+    return std::llround(value * static_cast<double>(MsPerDay));
+}
+
+TDateTime fromMs(std::int64_t ms)
+{
+    return static_cast<double>(ms) / static_cast<double>(MsPerDay);
+}
+
+std::int64_t dayOf(std::int64_t ms)
+{
+    std::int64_t day = ms / MsPerDay;
+    if (ms % MsPerDay < 0)
+        --day;
+    return day;
+}
+
+QString dayList(TDaySet days)
+{
+    const int count = std::popcount(static_cast<unsigned>(days & 0x7F));
+    if (count == 0)
+        return QStringLiteral("<never>");
+    QString text;
+    for (int bit = 0; bit < 7; ++bit) {
+        if (!(days & (1u << bit)))
+            continue;
+        if (count <= 2) {
+            if (!text.isEmpty())
+                text += QStringLiteral(", ");
+            text += DayNames[bit];
+        } else if (count <= 4) {
+            if (!text.isEmpty())
+                text += QStringLiteral(", ");
+            text += DayNames[bit].left(3);
+        } else {
+            text += DayNames[bit].left(1);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TAlarmSetting::TAlarmSetting()
+    : FPicture(std::make_unique<vcl::TBitmap>())
+{
+}
+
+TAlarmSetting::~TAlarmSetting() = default;
+
+void TAlarmSetting::SetStartTime(TDateTime value)
+{
+    FStartTime = value;
+    Recalculate();
+}
+
+void TAlarmSetting::SetEndTime(TDateTime value)
+{
+    FEndTime = value;
+    Recalculate();
+}
+
+void TAlarmSetting::SetInterval(int value)
+{
+    FInterval = std::clamp(value, 1, MaxInterval);
+    Recalculate();
+}
+
+void TAlarmSetting::SetDays(TDaySet value)
+{
+    FDays = value;
+    Recalculate();
+}
+
+void TAlarmSetting::SetAutoDismiss(bool value)
+{
+    if (FAutoDismiss != value)
+        FAutoDismiss = value;
+}
+
+void TAlarmSetting::SetPictureFile(const QString& path)
+{
+    if (path == FPictureFile)
+        return;
+    FPictureFile = path;
+    try {
+        FPicture->LoadFromFile(path);
+    } catch (const std::exception&) {
+        // Cleared before the box opens: clock ticks run while it is shown, and the alarm window must
+        // not show the picture of another file under this path.
+        FPicture->Clear();
+        vcl::MessageDlg(QStringLiteral("I had problems loading the picture ") + path, vcl::TMsgDlgType::mtWarning);
+    }
+}
+
+QString TAlarmSetting::Describe() const
+{
+    const QString timePattern = QStringLiteral("h:nnam/pm");
+    if (FRepeating)
+        return vcl::Format(QStringLiteral("From %s to %s on %s, \"%s\" every %d minutes"),
+                           {vcl::FormatDateTime(timePattern, FStartTime), vcl::FormatDateTime(timePattern, FEndTime),
+                            dayList(FDays), FMessage, FInterval});
+    return vcl::Format(QStringLiteral("At %s on %s"), {vcl::FormatDateTime(timePattern, FNextTime),
+                                                      vcl::FormatDateTime(QStringLiteral("dd mmm yyyy"), FNextTime)});
+}
+
+void TAlarmSetting::Recalculate()
+{
+    ComputeNextTime(true);
+}
+
+void TAlarmSetting::Reset()
+{
+    // Restarting from "today 00:00" would count as pending at the very stroke of midnight and fire
+    // at once, outside the window; the restart is computed afresh at every moment instead.
+    ComputeNextTime(false);
+}
+
+void TAlarmSetting::ComputeNextTime(bool keepPending)
+{
+    // One reading of the clock, so that the date and the time of day belong to the same moment.
+    const std::int64_t now = toMs(vcl::Now());
+    const std::int64_t today = dayOf(now) * MsPerDay;
+    const std::int64_t timeOfDay = now - today;
+    const std::int64_t start = toMs(FStartTime);
+    const std::int64_t end = toMs(FEndTime);
+
+    std::int64_t candidate = 0;
+    if (FRepeating) {
+        // The setter keeps the interval in 1..600; a value assigned around it gets the nearest valid one.
+        const std::int64_t interval = std::clamp(FInterval, 0, MaxInterval) * MsPerMinute;
+        const std::int64_t next = toMs(FNextTime);
+        if (keepPending && now <= next && next <= now + interval)
+            return;
+        candidate = timeOfDay + interval;
+        if (end >= start) {
+            if (candidate > end)
+                candidate = start + MsPerDay;
+            else if (candidate < start)
+                candidate = start;
+        } else if (candidate > end && candidate < start) {
+            candidate = start;
+        }
+    } else {
+        candidate = timeOfDay > start ? start + MsPerDay : start;
+    }
+
+    std::int64_t next = today + candidate;
+    for (int tries = 0; tries < 7; ++tries) {
+        const int weekDay = vcl::DayOfWeek(static_cast<double>(dayOf(next)));
+        if (FDays & (1u << (weekDay - 1)))
+            break;
+        next += MsPerDay;
+    }
+    FNextTime = fromMs(next);
+}
+
+bool TAlarmSetting::IsDue() const
+{
+    return toMs(vcl::Now()) > toMs(FNextTime);
+}
+
+void TAlarmSetting::LoadFromIni(TKVIniFormSource*, const QString&)
+{
+    throw vcl::Exception(QStringLiteral("not available"));
+}
+
+void TAlarmSetting::SaveToIni(TKVIniFormSource*, const QString&) const
+{
+    throw vcl::Exception(QStringLiteral("not available"));
+}
+
+TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)
+{
+    TAlarmSetting* picked = nullptr;
+    std::int64_t pickedTime = 0;
+    const int count = list.count();
+    for (int i = 0; i < count; ++i) {
+        if (!list.checked(i))
+            continue;
+        TAlarmSetting* alarm = list.record(i);
+        if (!alarm)
+            continue;
+        if (alarm->IsDue())
+            alarm->Recalculate();
+        const std::int64_t time = toMs(alarm->FNextTime);
+        if (!picked || pickedTime > time) {
+            picked = alarm;
+            pickedTime = time;
+        }
+    }
+    return picked;
+}

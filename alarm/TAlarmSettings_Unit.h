@@ -54,6 +54,11 @@ public:
 
     void LoadFromIni(TKVIniFormSource* source, const QString& section);
     void SaveToIni(TKVIniFormSource* source, const QString& section) const;
+
+private:
+    /** Computes FNextTime from the present moment; `keepPending` lets an occurrence within one
+     *  interval from now stand. */
+    void ComputeNextTime(bool keepPending);
 };
 
 /** What the current-alarm scan needs of the alarm list. */

@@ -1,3 +1,159 @@
 // SPDX-License-Identifier: MIT
 #include "Bitmap.h"
-// placeholder: implementation in progress
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace vcl
+{
+
+VCL_DEFINE_CLASS(TBitmap, TPersistent, NoProperties)
+
+namespace
+{
+
+constexpr qint64 FileHeaderSize = 14;
+constexpr quint32 CoreHeaderSize = 12;
+constexpr quint32 SmallestInfoHeaderSize = 16; // the shortest OS/2 2.x variant
+constexpr quint32 LargestInfoHeaderSize = 1024; // far beyond any known version; anything more is damage
+// Refused before any decoding: 64 Mi pixels is already 256 MiB as 32-bit colour.
+constexpr qint64 MaxPixels = qint64(64) * 1024 * 1024;
+constexpr int DecoderAllocationLimitMiB = 512;
+
+enum Compression : quint32 { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3 };
+
+quint16 u16(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+quint32 u32(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+qint32 i32(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + at);
+}
+
+[[noreturn]] void fail(const QString& path, const QString& reason)
+{
+    throw EInvalidGraphic(path + QStringLiteral(": ") + reason);
+}
+
+/** Reads and checks the file and info headers, so that a damaged or hostile file is refused while
+ *  nothing larger than the headers has been read or allocated. */
+void checkHeader(QFile& file, const QString& path)
+{
+    const qint64 fileSize = file.size();
+    const QByteArray head = file.read(FileHeaderSize + 4);
+    if (head.size() < 2 || head[0] != 'B' || head[1] != 'M')
+        fail(path, QStringLiteral("not a Windows bitmap file"));
+    if (head.size() < FileHeaderSize + 4)
+        fail(path, QStringLiteral("the bitmap header is truncated"));
+
+    const quint32 infoSize = u32(head, FileHeaderSize);
+    const bool core = infoSize == CoreHeaderSize;
+    if (!core && (infoSize < SmallestInfoHeaderSize || infoSize > LargestInfoHeaderSize))
+        fail(path, QStringLiteral("unknown bitmap header (size %1)").arg(infoSize));
+    if (fileSize < FileHeaderSize + qint64(infoSize))
+        fail(path, QStringLiteral("the bitmap header is truncated"));
+
+    const QByteArray info = head.mid(FileHeaderSize) + file.read(qint64(infoSize) - 4);
+    if (info.size() < qsizetype(infoSize))
+        fail(path, QStringLiteral("the bitmap header is truncated"));
+
+    qint64 width = 0;
+    qint64 height = 0;
+    quint16 bitCount = 0;
+    quint32 compression = BiRgb;
+    if (core) {
+        width = u16(info, 4);
+        height = u16(info, 6);
+        bitCount = u16(info, 10);
+    } else {
+        width = i32(info, 4);
+        height = std::llabs(i32(info, 8)); // negative: stored top-down
+        bitCount = u16(info, 14);
+        if (infoSize >= 20)
+            compression = u32(info, 16);
+    }
+
+    if (width <= 0 || height <= 0)
+        fail(path, QStringLiteral("invalid picture size %1 x %2").arg(width).arg(height));
+    if (width * height > MaxPixels)
+        fail(path, QStringLiteral("picture too large (%1 x %2 pixels)").arg(width).arg(height));
+    switch (bitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        fail(path, QStringLiteral("unsupported colour depth of %1 bits").arg(bitCount));
+    }
+
+    // Uncompressed pixel rows have a known size; a file shorter than that has lost part of its picture.
+    // Run-length data can be far smaller than the picture, so only the pixel limit applies to it.
+    if (compression == BiRgb || compression == BiBitfields) {
+        const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
+        if (fileSize < FileHeaderSize + qint64(infoSize) + rowBytes * height)
+            fail(path, QStringLiteral("the picture data is truncated"));
+    } else if (compression != BiRle8 && compression != BiRle4) {
+        fail(path, QStringLiteral("unsupported bitmap compression %1").arg(compression));
+    }
+}
+
+} // namespace
+
+void TBitmap::LoadFromFile(const QString& path)
+{
+    if (path.isEmpty())
+        throw EInvalidGraphic(QStringLiteral("No picture file was named"));
+    const QFileInfo fileInfo(path);
+    if (!fileInfo.exists())
+        fail(path, QStringLiteral("file not found"));
+    // Directories, pipes and devices are refused before they are opened: reading them could block.
+    if (!fileInfo.isFile())
+        fail(path, QStringLiteral("not a regular file"));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, file.errorString());
+    checkHeader(file, path);
+
+    if (!file.seek(0))
+        fail(path, file.errorString());
+    QImageReader reader(&file, "bmp");
+    reader.setAllocationLimit(DecoderAllocationLimitMiB);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        fail(path, QStringLiteral("the bitmap cannot be read (%1)").arg(reader.errorString()));
+    m_image = std::move(image);
+}
+
+void TBitmap::Assign(const TBitmap& other)
+{
+    m_image = other.m_image;
+}
+
+void TBitmap::Clear()
+{
+    m_image = QImage();
+}
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+} // namespace vcl

@@ -1,2 +1,728 @@
 // SPDX-License-Identifier: MIT
+#include "alarm/TAlarmSettings_Unit.h"
+
+#include "platform/Bitmap.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vcl;
+
+namespace
+{
+
+constexpr TDaySet AllDays = 0x7F;
+constexpr TDaySet NoDay = 0;
+constexpr TDaySet Monday = 1 << 1;
+
+std::int64_t msOf(TDateTime value)
+{
+    return std::llround(value * MSecsPerDay);
+}
+
+/** A moment in March 2025; 3 March is a Monday. */
+TDateTime march(int day, int hour, int min, int sec = 0, int msec = 0)
+{
+    return EncodeDate(2025, 3, day) + EncodeTime(hour, min, sec, msec);
+}
+
+QString stamp(TDateTime value)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    DecodeDate(value, y, mo, d);
+    DecodeTime(value, h, mi, s, ms);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+}
+
+#define EXPECT_SAME_MOMENT(actual, expected)                                                                           \
+    EXPECT_EQ(msOf(actual), msOf(expected)) << qPrintable(stamp(actual)) << " instead of " << qPrintable(stamp(expected))
+
+struct AlarmConfig
+{
+    bool repeating;
+    int startH, startM;
+    int endH, endM;
+    int interval;
+    TDaySet days;
+
+    void applyTo(TAlarmSetting& alarm) const
+    {
+        // Direct assignment: the setters would recalculate under whatever clock is current.
+        alarm.FRepeating = repeating;
+        alarm.FStartTime = EncodeTime(startH, startM, 0, 0);
+        alarm.FEndTime = EncodeTime(endH, endM, 0, 0);
+        alarm.FInterval = interval;
+        alarm.FDays = days;
+    }
+};
+
+const AlarmConfig AlarmA{true, 8, 0, 17, 0, 15, MondayToFriday};
+const AlarmConfig AlarmANoDay{true, 8, 0, 17, 0, 15, NoDay};
+const AlarmConfig AlarmB{false, 8, 0, 0, 0, 0, MondayToFriday};
+const AlarmConfig AlarmBNoDay{false, 8, 0, 0, 0, 0, NoDay};
+const AlarmConfig AlarmC60{true, 22, 0, 6, 0, 60, AllDays};
+const AlarmConfig AlarmC600{true, 22, 0, 6, 0, 600, AllDays};
+const AlarmConfig StartIsEnd{true, 8, 0, 8, 0, 15, AllDays};
+const AlarmConfig UntilElevenPm{true, 0, 0, 23, 0, 120, AllDays};
+const AlarmConfig LateWindowWeekdays{true, 8, 0, 23, 59, 600, MondayToFriday};
+
+// ---------------------------------------------------------------------------------------------
+// The schedule
+
+struct March
+{
+    int day, hour, min, sec, msec;
+    TDateTime value() const { return march(day, hour, min, sec, msec); }
+};
+
+enum class Call { Reset, Recalculate };
+
+struct ScheduleCase
+{
+    const char* what;
+    const AlarmConfig* alarm;
+    Call call;
+    March now;
+    March before; // FNextTime before a Recalculate; unused by Reset
+    March after;
+};
+
+void PrintTo(const ScheduleCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class Schedule : public ::testing::TestWithParam<ScheduleCase>
+{
+};
+
+TEST_P(Schedule, NextOccurrenceIsPlacedInTheWindowAndOnASelectedDay)
+{
+    const ScheduleCase& c = GetParam();
+    TAlarmSetting alarm;
+    c.alarm->applyTo(alarm);
+    ScopedClock clock(c.now.value());
+    if (c.call == Call::Reset) {
+        alarm.Reset();
+    } else {
+        alarm.FNextTime = c.before.value();
+        alarm.Recalculate();
+    }
+    EXPECT_SAME_MOMENT(alarm.FNextTime, c.after.value());
+}
+
+constexpr March Unused{3, 0, 0, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamplesAndBounds, Schedule,
+    ::testing::Values(
+        // Alarm A: 8:00 to 17:00 every 15 minutes, Monday to Friday
+        ScheduleCase{"A before the start: today's start", &AlarmA, Call::Reset, {3, 6, 0, 0, 0}, Unused, {3, 8, 0, 0, 0}},
+        ScheduleCase{"A candidate in the window", &AlarmA, Call::Reset, {3, 7, 50, 0, 0}, Unused, {3, 8, 5, 0, 0}},
+        ScheduleCase{"A seconds kept", &AlarmA, Call::Reset, {3, 10, 7, 30, 0}, Unused, {3, 10, 22, 30, 0}},
+        ScheduleCase{"A after the end: tomorrow's start", &AlarmA, Call::Reset, {3, 16, 50, 0, 0}, Unused,
+                     {4, 8, 0, 0, 0}},
+        ScheduleCase{"A Friday evening: Monday", &AlarmA, Call::Reset, {7, 16, 50, 0, 0}, Unused, {10, 8, 0, 0, 0}},
+        ScheduleCase{"A Saturday: Monday at the same time", &AlarmA, Call::Reset, {8, 10, 0, 0, 0}, Unused,
+                     {10, 10, 15, 0, 0}},
+        ScheduleCase{"A Sunday night past midnight", &AlarmA, Call::Reset, {9, 23, 50, 0, 0}, Unused, {10, 8, 0, 0, 0}},
+        ScheduleCase{"A pending stays", &AlarmA, Call::Recalculate, {3, 10, 10, 0, 0}, {3, 10, 22, 30, 0},
+                     {3, 10, 22, 30, 0}},
+        ScheduleCase{"A more than one interval ahead", &AlarmA, Call::Recalculate, {3, 10, 0, 0, 0}, {4, 8, 0, 0, 0},
+                     {3, 10, 15, 0, 0}},
+        ScheduleCase{"A passed: afresh from now", &AlarmA, Call::Recalculate, {3, 10, 22, 31, 0}, {3, 10, 22, 30, 0},
+                     {3, 10, 37, 31, 0}},
+        // The pending test's bounds are both inclusive
+        ScheduleCase{"A pending at the exact moment", &AlarmA, Call::Recalculate, {3, 10, 22, 30, 0},
+                     {3, 10, 22, 30, 0}, {3, 10, 22, 30, 0}},
+        ScheduleCase{"A pending exactly one interval ahead, even past the end", &AlarmA, Call::Recalculate,
+                     {3, 16, 55, 0, 0}, {3, 17, 10, 0, 0}, {3, 17, 10, 0, 0}},
+        ScheduleCase{"A one interval and 1 ms ahead: afresh", &AlarmA, Call::Recalculate, {3, 10, 7, 29, 999},
+                     {3, 10, 22, 30, 0}, {3, 10, 22, 29, 999}},
+        // The end time belongs to the window
+        ScheduleCase{"A candidate at the end stays", &AlarmA, Call::Reset, {3, 16, 45, 0, 0}, Unused,
+                     {3, 17, 0, 0, 0}},
+        ScheduleCase{"A candidate 1 ms after the end", &AlarmA, Call::Reset, {3, 16, 45, 0, 1}, Unused,
+                     {4, 8, 0, 0, 0}},
+        ScheduleCase{"A reset at the stroke of midnight", &AlarmA, Call::Reset, {3, 0, 0, 0, 0}, Unused,
+                     {3, 8, 0, 0, 0}},
+        ScheduleCase{"A without days: seven days on", &AlarmANoDay, Call::Reset, {3, 10, 0, 0, 0}, Unused,
+                     {10, 10, 15, 0, 0}},
+        // Alarm B: once a day at 8:00, Monday to Friday
+        ScheduleCase{"B before the start", &AlarmB, Call::Reset, {3, 7, 0, 0, 0}, Unused, {3, 8, 0, 0, 0}},
+        ScheduleCase{"B after the start", &AlarmB, Call::Recalculate, {3, 8, 0, 1, 0}, Unused,
+                     {4, 8, 0, 0, 0}},
+        ScheduleCase{"B Friday: Monday", &AlarmB, Call::Reset, {7, 9, 0, 0, 0}, Unused, {10, 8, 0, 0, 0}},
+        ScheduleCase{"B Saturday morning: Monday", &AlarmB, Call::Recalculate, {8, 7, 0, 0, 0}, {8, 8, 0, 0, 0},
+                     {10, 8, 0, 0, 0}},
+        ScheduleCase{"B at its exact time: today", &AlarmB, Call::Recalculate, {3, 8, 0, 0, 0}, {3, 8, 0, 0, 0},
+                     {3, 8, 0, 0, 0}},
+        ScheduleCase{"B 1 ms after its time: tomorrow", &AlarmB, Call::Recalculate, {3, 8, 0, 0, 1}, {3, 8, 0, 0, 0},
+                     {4, 8, 0, 0, 0}},
+        ScheduleCase{"B has no pending test", &AlarmB, Call::Recalculate, {3, 7, 0, 0, 0}, {3, 7, 30, 0, 0},
+                     {3, 8, 0, 0, 0}},
+        ScheduleCase{"B without days: seven days on", &AlarmBNoDay, Call::Reset, {3, 7, 0, 0, 0}, Unused,
+                     {10, 8, 0, 0, 0}},
+        // Alarm C: 22:00 to 6:00, over midnight, every day
+        ScheduleCase{"C between end and start", &AlarmC60, Call::Reset, {3, 10, 0, 0, 0}, Unused, {3, 22, 0, 0, 0}},
+        ScheduleCase{"C before the end", &AlarmC60, Call::Reset, {3, 4, 0, 0, 0}, Unused, {3, 5, 0, 0, 0}},
+        ScheduleCase{"C just past the end", &AlarmC60, Call::Reset, {3, 5, 30, 0, 0}, Unused, {3, 22, 0, 0, 0}},
+        ScheduleCase{"C past midnight, compared with the start", &AlarmC60, Call::Reset, {3, 23, 30, 0, 0}, Unused,
+                     {4, 0, 30, 0, 0}},
+        ScheduleCase{"C 600 minutes, beyond next morning's end", &AlarmC600, Call::Reset, {3, 23, 0, 0, 0}, Unused,
+                     {4, 9, 0, 0, 0}},
+        ScheduleCase{"C candidate at the end stays", &AlarmC60, Call::Reset, {3, 5, 0, 0, 0}, Unused, {3, 6, 0, 0, 0}},
+        ScheduleCase{"C candidate 1 ms after the end", &AlarmC60, Call::Reset, {3, 5, 0, 0, 1}, Unused,
+                     {3, 22, 0, 0, 0}},
+        ScheduleCase{"C candidate at the start stays", &AlarmC60, Call::Reset, {3, 21, 0, 0, 0}, Unused,
+                     {3, 22, 0, 0, 0}},
+        // Start equal to end: at most once a day
+        ScheduleCase{"8:00 to 8:00, candidate earlier", &StartIsEnd, Call::Reset, {3, 6, 0, 0, 0}, Unused,
+                     {3, 8, 0, 0, 0}},
+        ScheduleCase{"8:00 to 8:00, candidate exactly 8:00", &StartIsEnd, Call::Reset, {3, 7, 45, 0, 0}, Unused,
+                     {3, 8, 0, 0, 0}},
+        ScheduleCase{"8:00 to 8:00, candidate later", &StartIsEnd, Call::Reset, {3, 7, 50, 0, 0}, Unused,
+                     {4, 8, 0, 0, 0}},
+        // A candidate past midnight in a window within one day
+        ScheduleCase{"window to 23:00, candidate 1:30 next day", &UntilElevenPm, Call::Reset, {3, 23, 30, 0, 0}, Unused,
+                     {4, 0, 0, 0, 0}},
+        ScheduleCase{"window to 23:59, Friday candidate 6:00 Saturday", &LateWindowWeekdays, Call::Reset,
+                     {7, 20, 0, 0, 0}, Unused, {10, 8, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<ScheduleCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(AlarmDue, FalseAtTheExactMomentAndTrueOneMillisecondLater)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<TDateTime()> next; // run under the clock set to `at`
+        TDateTime at;                    // the moment FNextTime should stand for
+    };
+    const Case cases[] = {
+        {"computed by Reset",
+         [] {
+             TAlarmSetting a;
+             AlarmA.applyTo(a);
+             a.Reset();
+             return a.FNextTime;
+         },
+         march(3, 10, 22, 30, 1)},
+        {"just before midnight", [] { return march(3, 23, 59, 59, 999); }, march(3, 23, 59, 59, 999)},
+        {"half a second from now", [] { return Now() + 500.0 / MSecsPerDay; }, march(3, 10, 7, 30, 501)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAlarmSetting alarm;
+        ScopedClock clock(march(3, 10, 7, 30, 1));
+        alarm.FNextTime = c.next();
+        clock.set(c.at);
+        EXPECT_FALSE(alarm.IsDue());
+        clock.advanceMs(1);
+        EXPECT_TRUE(alarm.IsDue());
+    }
+}
+
+TEST(AlarmSetters, RepeatedSettersKeepAnOccurrenceWithinOneInterval)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TAlarmSetting&)> change;
+    };
+    const Case cases[] = {
+        {"removing today's day", [](TAlarmSetting& a) { a.SetDays(MondayToFriday & ~Monday); }},
+        {"the same interval three times",
+         [](TAlarmSetting& a) {
+             for (int i = 0; i < 3; ++i)
+                 a.SetInterval(15);
+         }},
+        {"every schedule setter twice",
+         [](TAlarmSetting& a) {
+             for (int i = 0; i < 2; ++i) {
+                 a.SetStartTime(EncodeTime(8, 0, 0, 0));
+                 a.SetEndTime(EncodeTime(17, 0, 0, 0));
+                 a.SetInterval(15);
+                 a.SetDays(MondayToFriday);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAlarmSetting alarm;
+        AlarmA.applyTo(alarm);
+        ScopedClock clock(march(3, 10, 7, 30));
+        alarm.Reset();
+        clock.set(march(3, 10, 10));
+        c.change(alarm);
+        EXPECT_SAME_MOMENT(alarm.FNextTime, march(3, 10, 22, 30));
+    }
+}
+
+TEST(AlarmSetters, ARemovedDayCountsOnceTheOccurrenceHasPassed)
+{
+    TAlarmSetting alarm;
+    AlarmA.applyTo(alarm);
+    ScopedClock clock(march(3, 10, 7, 30));
+    alarm.Reset();
+    alarm.SetDays(MondayToFriday & ~Monday);
+    clock.set(march(3, 10, 30));
+    alarm.Recalculate();
+    EXPECT_SAME_MOMENT(alarm.FNextTime, march(4, 10, 45));
+}
+
+TEST(AlarmSetters, ScheduleSettersAlwaysRecalculateOthersNever)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TAlarmSetting&)> set;
+        bool recalculates;
+    };
+    // Each setter is given the value the record already holds.
+    const Case cases[] = {
+        {"SetStartTime", [](TAlarmSetting& a) { a.SetStartTime(a.FStartTime); }, true},
+        {"SetEndTime", [](TAlarmSetting& a) { a.SetEndTime(a.FEndTime); }, true},
+        {"SetInterval", [](TAlarmSetting& a) { a.SetInterval(a.FInterval); }, true},
+        {"SetDays", [](TAlarmSetting& a) { a.SetDays(a.FDays); }, true},
+        {"SetAutoDismiss", [](TAlarmSetting& a) { a.SetAutoDismiss(true); }, false},
+        {"SetPictureFile", [](TAlarmSetting& a) { a.SetPictureFile(QString()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAlarmSetting alarm;
+        AlarmA.applyTo(alarm);
+        alarm.FNextTime = march(3, 9, 0);
+        ScopedClock clock(march(3, 10, 0));
+        ScopedMessageCapture boxes;
+        c.set(alarm);
+        EXPECT_SAME_MOMENT(alarm.FNextTime, c.recalculates ? march(3, 10, 15) : march(3, 9, 0));
+        EXPECT_TRUE(boxes.messages().isEmpty());
+    }
+}
+
+TEST(AlarmSetters, IntervalIsClampedAndScheduled)
+{
+    struct Case
+    {
+        int given;
+        int stored;
+    };
+    const Case cases[] = {{0, 1}, {-5, 1}, {INT_MIN, 1}, {1, 1}, {15, 15}, {600, 600}, {601, 600}, {INT_MAX, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        TAlarmSetting alarm; // FInterval still 0
+        alarm.FRepeating = true;
+        alarm.FStartTime = 0;
+        alarm.FEndTime = EncodeTime(23, 59, 0, 0);
+        alarm.FDays = AllDays;
+        ScopedClock clock(march(3, 10, 0));
+        alarm.SetInterval(c.given);
+        EXPECT_EQ(alarm.FInterval, c.stored);
+        EXPECT_SAME_MOMENT(alarm.FNextTime, march(3, 10, 0) + c.stored / 1440.0);
+    }
+}
+
+TEST(AlarmSetters, AutoDismissOnlyStores)
+{
+    TAlarmSetting alarm;
+    alarm.SetAutoDismiss(true);
+    EXPECT_TRUE(alarm.FAutoDismiss);
+    alarm.SetAutoDismiss(false);
+    EXPECT_FALSE(alarm.FAutoDismiss);
+    EXPECT_EQ(alarm.FNextTime, 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A new record and its summary text
+
+TEST(AlarmRecord, StartsWithTheDefaultsAndNoSchedule)
+{
+    ScopedClock clock(march(3, 10, 0));
+    TAlarmSetting alarm;
+    EXPECT_EQ(alarm.FStartTime, 0.0);
+    EXPECT_EQ(alarm.FEndTime, 0.0);
+    EXPECT_EQ(alarm.FInterval, 0);
+    EXPECT_EQ(alarm.FNextTime, 0.0);
+    EXPECT_TRUE(alarm.FMessage.isEmpty());
+    EXPECT_EQ(alarm.FDismissSeconds, 0);
+    ASSERT_NE(alarm.FPicture, nullptr);
+    EXPECT_TRUE(alarm.FPicture->Empty());
+    EXPECT_TRUE(alarm.FPictureFile.isEmpty());
+    EXPECT_FALSE(alarm.FAutoDismiss);
+    EXPECT_FALSE(alarm.FRepeating);
+    EXPECT_EQ(alarm.FDays, 0x3E);
+    EXPECT_EQ(DayNames[0], QStringLiteral("Sunday"));
+    EXPECT_EQ(DayNames[6], QStringLiteral("Saturday"));
+}
+
+class Describe : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = FormatSettings;
+        FormatSettings.TimeSeparator = u':';
+        FormatSettings.DateSeparator = u'/';
+        FormatSettings.LongTimeFormat = QStringLiteral("h:nn:ss");
+        FormatSettings.ShortMonthNames = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                          QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                          QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                          QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    }
+    void TearDown() override { FormatSettings = m_saved; }
+
+private:
+    TFormatSettings m_saved;
+};
+
+TEST_F(Describe, ANewRecordReadsAsTheFirstDayOfTheCalendar)
+{
+    EXPECT_EQ(TAlarmSetting().Describe(), QStringLiteral("At 12:00am on 30 Dec 1899"));
+}
+
+TEST_F(Describe, SummaryTextFollowsTheDayListRules)
+{
+    struct Case
+    {
+        AlarmConfig config;
+        const char* message;
+        TDateTime next;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{true, 8, 0, 17, 0, 15, MondayToFriday}, "Time to stretch", 0,
+         R"(From 8:00am to 5:00pm on MTWTF, "Time to stretch" every 15 minutes)"},
+        {{true, 9, 30, 12, 0, 45, 0x2A}, "Alarm", 0, R"(From 9:30am to 12:00pm on Mon, Wed, Fri, "Alarm" every 45 minutes)"},
+        {{true, 13, 0, 13, 0, 1, NoDay}, "Time to stretch", 0,
+         R"(From 1:00pm to 1:00pm on <never>, "Time to stretch" every 1 minutes)"},
+        {{true, 0, 5, 12, 30, 600, Monday}, "", 0, R"(From 12:05am to 12:30pm on Monday, "" every 600 minutes)"},
+        {{true, 8, 0, 9, 0, 5, 0x41}, "x", 0, R"(From 8:00am to 9:00am on Sunday, Saturday, "x" every 5 minutes)"},
+        {{true, 8, 0, 9, 0, 5, 0x3C}, "x", 0, R"(From 8:00am to 9:00am on Tue, Wed, Thu, Fri, "x" every 5 minutes)"},
+        {{true, 8, 0, 9, 0, 5, 0x7E}, "x", 0, R"(From 8:00am to 9:00am on MTWTFS, "x" every 5 minutes)"},
+        {{true, 8, 0, 9, 0, 5, AllDays}, "x", 0, R"(From 8:00am to 9:00am on SMTWTFS, "x" every 5 minutes)"},
+        {{true, 8, 0, 9, 0, 5, 0x86}, "x", 0, R"(From 8:00am to 9:00am on Monday, Tuesday, "x" every 5 minutes)"},
+        {{true, 8, 0, 9, 0, 5, Monday}, R"(50% "done" %s %d)", 0,
+         R"(From 8:00am to 9:00am on Monday, "50% "done" %s %d" every 5 minutes)"},
+        {{false, 8, 0, 0, 0, 0, NoDay}, "ignored", march(3, 8, 0), "At 8:00am on 03 Mar 2025"},
+        {{false, 8, 0, 0, 0, 0, MondayToFriday}, "", march(7, 13, 7), "At 1:07pm on 07 Mar 2025"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TAlarmSetting alarm;
+        c.config.applyTo(alarm);
+        alarm.FMessage = QString::fromUtf8(c.message);
+        alarm.FNextTime = c.next;
+        EXPECT_EQ(alarm.Describe(), QString::fromUtf8(c.expected));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+/** A BITMAPFILEHEADER and BITMAPINFOHEADER for 24-bit colour, followed by `pixels`. */
+QByteArray infoBitmap(qint32 width, qint32 height, const QByteArray& pixels, quint16 bits = 24, quint32 compression = 0)
+{
+    return QByteArray("BM") + le32(54 + pixels.size()) + le32(0) + le32(54) + le32(40) + le32(quint32(width)) +
+           le32(quint32(height)) + le16(1) + le16(bits) + le32(compression) + le32(pixels.size()) + le32(2835) +
+           le32(2835) + le32(0) + le32(0) + pixels;
+}
+
+class Pictures : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QString writeImage(const QString& name, const QImage& image) const
+    {
+        EXPECT_TRUE(image.save(path(name), "BMP"));
+        return path(name);
+    }
+
+    static QImage sample(int width, int height, QImage::Format format = QImage::Format_RGB32)
+    {
+        QImage image(width, height, format);
+        image.fill(Qt::blue);
+        if (format == QImage::Format_RGB32)
+            image.setPixel(0, 0, qRgb(255, 0, 0));
+        return image;
+    }
+
+    QByteArray validBytes(int width, int height) const
+    {
+        QFile file(writeImage(QStringLiteral("scratch.bmp"), sample(width, height)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    QTemporaryDir m_dir;
+    ScopedMessageCapture m_boxes;
+};
+
+TEST_F(Pictures, ValidBitmapsLoadWithTheirSize)
+{
+    // 2 x 2, 32-bit, stored top-down (negative height): blue, white / red, black.
+    const QByteArray topDown = QByteArray("\xff\x00\x00\x00\xff\xff\xff\x00\x00\x00\xff\x00\x00\x00\x00\x00", 16);
+    // The 12-byte header of old bitmaps: 2 x 1, 24-bit, rows padded to 4 bytes.
+    const QByteArray core = QByteArray("BM") + le32(34) + le32(0) + le32(26) + le32(12) + le16(2) + le16(1) + le16(1) +
+                            le16(24) + QByteArray("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+    struct Case
+    {
+        const char* what;
+        QString file;
+        int width, height;
+        QRgb topLeft;
+    };
+    const Case cases[] = {
+        {"written by Qt, 32-bit", writeImage(QStringLiteral("rgb.bmp"), sample(7, 5)), 7, 5, qRgb(255, 0, 0)},
+        {"written by Qt, indexed",
+         writeImage(QStringLiteral("mono.bmp"), sample(9, 3).convertToFormat(QImage::Format_Indexed8)), 9, 3,
+         qRgb(255, 0, 0)},
+        {"top-down rows", write(QStringLiteral("topdown.bmp"), infoBitmap(2, -2, topDown, 32)), 2, 2, qRgb(0, 0, 255)},
+        {"old header", write(QStringLiteral("core.bmp"), core), 2, 1, qRgb(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAlarmSetting alarm;
+        alarm.SetPictureFile(c.file);
+        EXPECT_TRUE(m_boxes.messages().isEmpty());
+        EXPECT_EQ(alarm.FPictureFile, c.file);
+        ASSERT_FALSE(alarm.FPicture->Empty());
+        EXPECT_EQ(alarm.FPicture->Width(), c.width);
+        EXPECT_EQ(alarm.FPicture->Height(), c.height);
+        EXPECT_EQ(alarm.FPicture->Image().pixel(0, 0) & 0xFFFFFF, c.topLeft & 0xFFFFFF);
+        m_boxes.clear();
+    }
+}
+
+TEST_F(Pictures, ARelativePathIsTakenAgainstTheCurrentDirectory)
+{
+    writeImage(QStringLiteral("here.bmp"), sample(4, 6));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    TAlarmSetting alarm;
+    alarm.SetPictureFile(QStringLiteral("here.bmp"));
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    EXPECT_EQ(alarm.FPicture->Width(), 4);
+    EXPECT_EQ(alarm.FPictureFile, QStringLiteral("here.bmp"));
+}
+
+TEST_F(Pictures, TheSamePathIsNotReadAgain)
+{
+    const QString file = writeImage(QStringLiteral("pic.bmp"), sample(7, 5));
+    TAlarmSetting alarm;
+    alarm.SetPictureFile(file);
+    writeImage(QStringLiteral("pic.bmp"), sample(3, 3));
+    alarm.SetPictureFile(file);
+    EXPECT_EQ(alarm.FPicture->Width(), 7);
+    QFile::remove(file);
+    alarm.SetPictureFile(file);
+    EXPECT_EQ(alarm.FPicture->Width(), 7);
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+TEST_F(Pictures, AnEmptyPathOnANewRecordDoesNothing)
+{
+    TAlarmSetting alarm;
+    alarm.SetPictureFile(QString());
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    EXPECT_TRUE(alarm.FPictureFile.isEmpty());
+}
+
+TEST_F(Pictures, AnUnreadablePictureWarnsKeepsThePathAndShowsNoStaleImage)
+{
+    QByteArray truncatedPixels = validBytes(64, 64);
+    truncatedPixels.chop(truncatedPixels.size() / 2);
+    QDir(m_dir.path()).mkdir(QStringLiteral("folder.bmp"));
+    struct Case
+    {
+        const char* what;
+        QString file;
+    };
+    const Case cases[] = {
+        {"missing", path(QStringLiteral("missing.bmp"))},
+        {"empty path", QString()},
+        {"a folder", path(QStringLiteral("folder.bmp"))},
+        {"empty file", write(QStringLiteral("empty.bmp"), {})},
+        {"truncated header", write(QStringLiteral("short.bmp"), validBytes(8, 8).left(20))},
+        {"not a bitmap", write(QStringLiteral("text.bmp"), "[Clock]\r\nLeft=10\r\n")},
+        {"100000 x 100000", write(QStringLiteral("huge.bmp"), infoBitmap(100000, 100000, QByteArray(64, '\0')))},
+        {"8000 x 8000 with no data", write(QStringLiteral("big.bmp"), infoBitmap(8000, 8000, {}))},
+        {"negative width", write(QStringLiteral("negw.bmp"), infoBitmap(-4, 4, QByteArray(48, '\0')))},
+        {"zero height", write(QStringLiteral("zero.bmp"), infoBitmap(4, 0, {}))},
+        {"smallest negative height", write(QStringLiteral("minh.bmp"), infoBitmap(4, INT_MIN, QByteArray(48, '\0')))},
+        {"odd colour depth", write(QStringLiteral("depth.bmp"), infoBitmap(4, 4, QByteArray(64, '\0'), 7))},
+        {"truncated pixels", write(QStringLiteral("half.bmp"), truncatedPixels)},
+        {"run-length data cut short", write(QStringLiteral("rle.bmp"), infoBitmap(8000, 8000, "\x05", 8, 1))},
+        {"compressed as JPEG", write(QStringLiteral("jpeg.bmp"), infoBitmap(4, 4, QByteArray(64, '\0'), 24, 4))},
+        {"header size 0xFFFFFFFF", write(QStringLiteral("hdr.bmp"), QByteArray("BM") + QByteArray(12, '\0') +
+                                                                      le32(0xFFFFFFFF) + QByteArray(40, '\0'))},
+    };
+    const QString good = writeImage(QStringLiteral("good.bmp"), sample(5, 5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAlarmSetting alarm;
+        alarm.SetPictureFile(good);
+        ASSERT_FALSE(alarm.FPicture->Empty());
+        m_boxes.clear();
+
+        alarm.SetPictureFile(c.file);
+        ASSERT_EQ(m_boxes.messages().size(), 1);
+        const ShownMessage& box = m_boxes.messages().front();
+        EXPECT_EQ(box.text, QStringLiteral("I had problems loading the picture ") + c.file);
+        EXPECT_EQ(box.caption, QStringLiteral("Warning"));
+        EXPECT_EQ(box.type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(alarm.FPictureFile, c.file);
+        EXPECT_TRUE(alarm.FPicture->Empty());
+    }
+}
+
+TEST_F(Pictures, AFailedLoadLeavesTheBitmapAsItWas)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromFile(writeImage(QStringLiteral("good.bmp"), sample(5, 3)));
+    EXPECT_THROW(bitmap.LoadFromFile(write(QStringLiteral("bad.bmp"), "BM nonsense")), EInvalidGraphic);
+    EXPECT_EQ(bitmap.Width(), 5);
+    EXPECT_EQ(bitmap.Height(), 3);
+}
+
+TEST_F(Pictures, FileExistsOnlyForRegularFiles)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
+    EXPECT_TRUE(FileExists(write(QStringLiteral("a.bmp"), "x")));
+    EXPECT_FALSE(FileExists(path(QStringLiteral("sub"))));
+    EXPECT_FALSE(FileExists(path(QStringLiteral("none.bmp"))));
+    EXPECT_FALSE(FileExists(QString()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The current-alarm scan
+
+class CurrentAlarm : public ::testing::Test
+{
+protected:
+    TAlarmSetting* add(bool checked, TDateTime next, const AlarmConfig& config = AlarmA)
+    {
+        auto alarm = std::make_unique<TAlarmSetting>();
+        config.applyTo(*alarm);
+        alarm->FNextTime = next;
+        m_entries.push_back({checked, std::move(alarm)});
+        return m_entries.back().record.get();
+    }
+
+    TAlarmSetting* scan()
+    {
+        AlarmListView view;
+        view.count = [this] {
+            ++m_countReads;
+            return static_cast<int>(m_entries.size());
+        };
+        view.checked = [this](int i) { return m_entries.at(i).checked; };
+        view.record = [this](int i) {
+            if (m_onRecord)
+                m_onRecord(i);
+            return m_entries.at(i).record.get();
+        };
+        return UpdateCurrentAlarm(view);
+    }
+
+    struct Entry
+    {
+        bool checked;
+        std::unique_ptr<TAlarmSetting> record;
+    };
+    std::vector<Entry> m_entries;
+    std::function<void(int)> m_onRecord;
+    int m_countReads = 0;
+    ScopedClock m_clock{march(3, 10, 0)};
+};
+
+TEST_F(CurrentAlarm, NoneWithoutAnEnabledEntry)
+{
+    EXPECT_EQ(scan(), nullptr);
+    EXPECT_EQ(m_countReads, 1);
+
+    TAlarmSetting* passed = add(false, march(3, 9, 0));
+    add(false, march(3, 11, 0));
+    EXPECT_EQ(scan(), nullptr);
+    EXPECT_SAME_MOMENT(passed->FNextTime, march(3, 9, 0));
+}
+
+TEST_F(CurrentAlarm, EarliestWinsAndEqualTimesKeepListOrder)
+{
+    add(true, march(3, 10, 30));
+    TAlarmSetting* first = add(true, march(3, 10, 20));
+    add(true, march(3, 10, 20));
+    add(true, march(4, 8, 0));
+    EXPECT_EQ(scan(), first);
+    EXPECT_EQ(m_countReads, 1);
+}
+
+TEST_F(CurrentAlarm, ADisabledPastAlarmIsNeitherPickedNorMovedOn)
+{
+    TAlarmSetting* disabled = add(false, march(3, 9, 0));
+    TAlarmSetting* enabled = add(true, march(3, 10, 30));
+    EXPECT_EQ(scan(), enabled);
+    EXPECT_SAME_MOMENT(disabled->FNextTime, march(3, 9, 0));
+}
+
+TEST_F(CurrentAlarm, APassedEnabledAlarmIsMovedOnAndComparedAfterwards)
+{
+    TAlarmSetting* passed = add(true, march(3, 9, 59));
+    TAlarmSetting* soon = add(true, march(3, 10, 5));
+    EXPECT_EQ(scan(), soon);
+    EXPECT_SAME_MOMENT(passed->FNextTime, march(3, 10, 15));
+    EXPECT_FALSE(passed->IsDue());
+}
+
+TEST_F(CurrentAlarm, NowIsReadAfreshForEachEntry)
+{
+    add(true, march(3, 10, 20));
+    TAlarmSetting* second = add(true, march(3, 10, 30));
+    // Time moves on while the first entry is looked at: the second has passed by its turn.
+    m_onRecord = [this](int i) {
+        if (i == 1)
+            m_clock.set(march(3, 10, 40));
+    };
+    scan();
+    EXPECT_SAME_MOMENT(second->FNextTime, march(3, 10, 55));
+}
+
+} // namespace
