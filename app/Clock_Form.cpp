@@ -208,6 +208,10 @@ void TMain_Form::FireCurrentAlarm()
         vcl::Application->Minimize();
         vcl::Application->ProcessMessages();
     }
+    // Let the closed window's hiding settle first, or the window manager's own focus fallback
+    // to one of our windows would overtake the request.
+    if (vcl::Application)
+        vcl::Application->ProcessMessages();
     vcl::desktop::SetForegroundWindow(foreground);
     if (Settings->FCurrentAlarm)
         Settings->FCurrentAlarm->Reset();

@@ -123,7 +123,7 @@ private:
     int m_position = poDesigned;
     int m_modalResult = mrNone;
     bool m_shownOnce = false;
-    bool m_skipTaskbar = false;
+    bool m_skipTaskbar = true; // the application's own entry is the program's only one
     bool m_fixedSize = false;
 };
 

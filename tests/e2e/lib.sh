@@ -91,7 +91,7 @@ e2e_wait_exit() {
 
 # Closes the window titled $1 through the window manager, as its close box would.
 e2e_close_window() {
-    wmctrl -c "$1" || e2e_fail "wmctrl could not close \"$1\""
+    wmctrl -F -c "$1" || e2e_fail "wmctrl could not close \"$1\""
 }
 
 e2e_ini() { echo "$XDG_CONFIG_HOME/TovraAlarm.INI"; }
