@@ -20,6 +20,14 @@ int ScreenPixelsPerInch()
     return 96;
 }
 
+void InstallFontSubstitutes()
+{
+    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")};
+    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Arial Black"), sans);
+}
+
 TFont::TFont() = default;
 
 void TFont::SetName(const QString& name)

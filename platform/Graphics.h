@@ -54,6 +54,10 @@ private:
     TFontStyles m_style = 0;
 };
 
+/** Maps the Windows face names the windows ask for onto metric-compatible free fonts, so texts fit
+ *  the places designed for them. */
+void InstallFontSubstitutes();
+
 /** Pixels per inch of the primary screen (96 without one). */
 int ScreenPixelsPerInch();
 
