@@ -190,7 +190,6 @@ TEST_F(CheckListFixture, TheUserTogglesMarksByTheBoxOrTheSpaceBar)
     EXPECT_FALSE(list->Checked(0));
 
     list->SetItemIndex(2);
-    list->setCurrentRow(2);
     keyClick(list, Qt::Key_Space);
     EXPECT_TRUE(list->Checked(2));
     keyClick(list, Qt::Key_Space);

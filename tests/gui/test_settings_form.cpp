@@ -1,2 +1,654 @@
 // SPDX-License-Identifier: MIT
+#include "settings/Settings_Form.h"
+
+#include "alarm/TAlarmSettings_Unit.h"
+#include "platform/Controls.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace vcl;
+
+[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace
+{
+
+// Monday 4 March 2024, 10:03.
+const TDateTime Today = EncodeDate(2024, 3, 4);
+const TDateTime Morning = Today + EncodeTime(10, 3, 0, 0);
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint pos)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void writeBitmap(const QString& path, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(path, "BMP"));
+}
+
+class SettingsForm : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        form = CreateLoadedForm<TSettings>(nullptr, [](TSettings* s) { Settings = s; });
+        messages.clear(); // the default alarm's picture is usually missing here
+    }
+
+    void TearDown() override
+    {
+        form->Free();
+        Settings = nullptr;
+    }
+
+    /** Shows the dialog, so the list has laid out its items for the mouse. */
+    void showDialog()
+    {
+        form->show();
+        QApplication::processEvents();
+    }
+
+    void clickItem(int index)
+    {
+        showDialog();
+        const QPoint at = form->AlarmList->visualItemRect(form->AlarmList->item(index)).center();
+        sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonPress, at);
+        sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonRelease, at);
+    }
+
+    void doubleClickItem(int index)
+    {
+        clickItem(index);
+        const QPoint at = form->AlarmList->visualItemRect(form->AlarmList->item(index)).center();
+        sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonDblClick, at);
+        sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonRelease, at);
+    }
+
+    /** Adds an alarm through the editor and saves it; returns its record. */
+    TAlarmSetting* addAlarm(TDateTime start, bool repeating, TDateTime end = 0)
+    {
+        form->BT_Add->click();
+        form->ED_TimeStart->SetTime(start);
+        form->ED_TimeEnd->SetTime(end);
+        form->CB_Repeating->setChecked(repeating);
+        form->ED_TimeStartChange(form); // as the user's edit of the picker would
+        form->BT_Save->click();
+        return form->AlarmAt(form->AlarmList->ItemIndex());
+    }
+
+    int indexOf(const TAlarmSetting* alarm) const
+    {
+        for (int i = 0; i < form->AlarmList->Count(); ++i)
+            if (form->AlarmAt(i) == alarm)
+                return i;
+        return -1;
+    }
+
+    bool onDetailPage() const { return form->PC_Pages->currentWidget() == form->TS_AlarmDetail; }
+
+    QTemporaryDir dir;
+    ScopedMessageCapture messages;
+    ScopedClock clock{Morning};
+    TSettings* form = nullptr;
+};
+
+// --- the window as built --------------------------------------------------------------------
+
+TEST_F(SettingsForm, WindowIsBuiltWithItsCaptionSizeAndFont)
+{
+    EXPECT_EQ(form->Caption(), QStringLiteral("Tovra Alarm Settings"));
+    EXPECT_EQ(form->ClientWidth(), 427);
+    EXPECT_EQ(form->ClientHeight(), 389);
+    EXPECT_EQ(form->Font()->Name(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(form->Font()->Height(), 11);
+    EXPECT_EQ(form->Position(), poScreenCenter);
+    EXPECT_EQ(form->PC_Pages->geometry(), QRect(0, 0, 427, 389));
+    EXPECT_EQ(form->PC_Pages->currentWidget(), form->TS_Alarms);
+}
+
+TEST_F(SettingsForm, ControlsStandAtTheirPlacesWithTheirCaptionsAndHints)
+{
+    const struct
+    {
+        const char* name;
+        QWidget* widget;
+        QWidget* parent;
+        QRect place;
+        QString caption;
+        QString hint;
+    } controls[] = {
+        {"GroupBox3", form->GroupBox3, form->TS_Alarms, {0, 0, 417, 281}, "Alarms", ""},
+        {"AlarmList", form->AlarmList, form->GroupBox3, {8, 16, 401, 233}, "", ""},
+        {"LB_NextAt", form->LB_NextAt, form->GroupBox3, {8, 256, 105, 13}, "", ""},
+        {"BT_Add", form->BT_Add, form->GroupBox3, {128, 256, 65, 17}, "Add", ""},
+        {"BT_Edit", form->BT_Edit, form->GroupBox3, {200, 256, 65, 17}, "Edit", ""},
+        {"BT_Remove", form->BT_Remove, form->GroupBox3, {272, 256, 65, 17}, "Remove", ""},
+        {"BT_Test", form->BT_Test, form->GroupBox3, {344, 256, 65, 17}, "Test", ""},
+        {"GB_Settings", form->GB_Settings, form->TS_Alarms, {0, 280, 417, 97}, "Settings", ""},
+        {"ApplicationCaptionRG", form->ApplicationCaptionRG, form->GB_Settings, {8, 16, 129, 73}, "Taskbar", ""},
+        {"WindowCaptionRG", form->WindowCaptionRG, form->GB_Settings, {144, 16, 129, 73}, "Window", ""},
+        {"CurrentStatusGB", form->CurrentStatusGB, form->GB_Settings, {280, 16, 129, 73}, "Alert Settings", ""},
+        {"CB_AlarmInFront", form->CB_AlarmInFront, form->CurrentStatusGB, {8, 16, 97, 17}, "Alarm In Front", ""},
+        {"CB_Agressive", form->CB_Agressive, form->CurrentStatusGB, {24, 32, 97, 17}, "Agressive", ""},
+        {"LB_NextAlarm", form->LB_NextAlarm, form->CurrentStatusGB, {2, 58, 125, 13}, "Time of Next Alarm", ""},
+        {"GB_Timing", form->GB_Timing, form->TS_AlarmDetail, {0, 0, 417, 105}, "Timing", ""},
+        {"Label3", form->Label3, form->GB_Timing, {8, 24, 22, 13}, "Start", ""},
+        {"ED_TimeStart", form->ED_TimeStart, form->GB_Timing, {8, 37, 89, 21}, "", "Time to Start Alarm signals"},
+        {"CB_Repeating", form->CB_Repeating, form->GB_Timing, {107, 7, 68, 17}, "Repeating", ""},
+        {"GB_Repeating", form->GB_Repeating, form->GB_Timing, {101, 10, 161, 57}, "", ""},
+        {"Label4", form->Label4, form->GB_Repeating, {8, 13, 35, 13}, "Repeat", ""},
+        {"ED_Interval", form->ED_Interval, form->GB_Repeating, {8, 26, 49, 22}, "", "Minutes between alarms"},
+        {"Label2", form->Label2, form->GB_Repeating, {64, 13, 45, 13}, "End Time", ""},
+        {"ED_TimeEnd", form->ED_TimeEnd, form->GB_Repeating, {64, 26, 89, 21}, "", "Time to end Alarm signals"},
+        {"CB_Monday", form->CB_Monday, form->GB_Timing, {272, 16, 73, 17}, "Monday", ""},
+        {"CB_Tuesday", form->CB_Tuesday, form->GB_Timing, {272, 32, 73, 17}, "Tuesday", ""},
+        {"CB_Wednesday", form->CB_Wednesday, form->GB_Timing, {272, 48, 81, 17}, "Wednesday", ""},
+        {"CB_Thursday", form->CB_Thursday, form->GB_Timing, {272, 64, 73, 17}, "Thursday", ""},
+        {"CB_Friday", form->CB_Friday, form->GB_Timing, {272, 80, 73, 17}, "Friday", ""},
+        {"CB_Saturday", form->CB_Saturday, form->GB_Timing, {352, 16, 60, 17}, "Saturday", ""},
+        {"CB_Sunday", form->CB_Sunday, form->GB_Timing, {352, 32, 57, 17}, "Sunday", ""},
+        {"GB_Message", form->GB_Message, form->TS_AlarmDetail, {0, 104, 417, 65}, "Message", ""},
+        {"ED_Message", form->ED_Message, form->GB_Message, {8, 14, 401, 21}, "", "Alarm Message"},
+        {"CB_Dismiss", form->CB_Dismiss, form->GB_Message, {280, 42, 81, 17}, "Auto Dismiss",
+         "Should this Alarm automatically dismiss itself?"},
+        {"ED_Dismiss", form->ED_Dismiss, form->GB_Message, {368, 40, 41, 22}, "",
+         "How many seconds before Alarm is dismissed?"},
+        {"GroupBox1", form->GroupBox1, form->TS_AlarmDetail, {0, 168, 417, 188}, "Alarm Image", ""},
+        {"ED_Picture", form->ED_Picture, form->GroupBox1, {8, 24, 161, 89}, "", ""},
+        {"BT_ChoosePicture", form->BT_ChoosePicture, form->GroupBox1, {104, 116, 64, 21}, "Choose ...", ""},
+        {"PA_Image", form->PA_Image, form->GroupBox1, {178, 9, 234, 175}, "", ""},
+        {"IM_Picture", form->IM_Picture, form->PA_Image, {88, 24, 77, 121}, "", ""},
+        {"BT_Save", form->BT_Save, form->TS_AlarmDetail, {208, 360, 65, 17}, "Save", ""},
+        {"BT_Revert", form->BT_Revert, form->TS_AlarmDetail, {280, 360, 65, 17}, "Revert", ""},
+        {"BT_Cancel", form->BT_Cancel, form->TS_AlarmDetail, {352, 360, 65, 17}, "Cancel", ""},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.widget, nullptr);
+        EXPECT_EQ(c.widget->parentWidget(), c.parent);
+        EXPECT_EQ(c.widget->geometry(), c.place);
+        EXPECT_EQ(c.widget->toolTip(), c.hint);
+        QString caption;
+        if (auto* box = qobject_cast<QGroupBox*>(c.widget))
+            caption = box->title();
+        else if (auto* button = qobject_cast<QAbstractButton*>(c.widget))
+            caption = button->text();
+        else if (auto* text = qobject_cast<QLabel*>(c.widget); text && c.widget != form->IM_Picture)
+            caption = text->text();
+        EXPECT_EQ(caption, c.caption);
+    }
+}
+
+TEST_F(SettingsForm, ControlsStartInTheirInitialStates)
+{
+    const QStringList modes = {"Application Name", "Current Time", "Time of next alarm", "Time til next alarm"};
+    EXPECT_EQ(form->ApplicationCaptionRG->Items(), modes);
+    EXPECT_EQ(form->WindowCaptionRG->Items(), modes);
+    EXPECT_EQ(form->ApplicationCaptionRG->ItemIndex(), 3);
+    EXPECT_EQ(form->WindowCaptionRG->ItemIndex(), 2);
+    EXPECT_FALSE(form->CB_AlarmInFront->isChecked());
+    EXPECT_FALSE(form->CB_Agressive->isChecked());
+    EXPECT_TRUE(form->CB_Agressive->isEnabled());
+    EXPECT_TRUE(form->LB_NextAlarm->alignment() & Qt::AlignHCenter);
+
+    EXPECT_EQ(form->ED_Interval->Value(), 15);
+    EXPECT_EQ(form->ED_Interval->MinValue(), 1);
+    EXPECT_EQ(form->ED_Interval->MaxValue(), 600);
+    EXPECT_FALSE(form->ED_Interval->isEnabled());
+    EXPECT_EQ(ControlColor(form->ED_Interval), clBtnFace);
+    EXPECT_FALSE(form->ED_TimeEnd->isEnabled());
+    EXPECT_EQ(ControlColor(form->ED_TimeEnd), clBtnFace);
+    EXPECT_EQ(form->ED_Dismiss->Value(), 1);
+    EXPECT_EQ(form->ED_Dismiss->MinValue(), 1);
+    EXPECT_EQ(form->ED_Dismiss->MaxValue(), 999);
+    EXPECT_TRUE(form->ED_Dismiss->isEnabled());
+    EXPECT_EQ(ControlColor(form->ED_Dismiss), clWindow);
+    EXPECT_TRUE(form->ED_TimeStart->isEnabled());
+    for (QCheckBox* box : {form->CB_Repeating, form->CB_Dismiss, form->CB_Monday, form->CB_Sunday})
+        EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+
+    EXPECT_TRUE(form->BT_Add->isEnabled());
+    EXPECT_TRUE(form->BT_Edit->isEnabled());
+    EXPECT_TRUE(form->BT_Test->isEnabled());
+    EXPECT_FALSE(form->BT_Remove->isEnabled());
+    EXPECT_FALSE(form->BT_Save->isEnabled());
+    EXPECT_FALSE(form->BT_Revert->isEnabled());
+    EXPECT_FALSE(form->BT_Cancel->isEnabled());
+    EXPECT_EQ(form->FCurrentAlarm, nullptr);
+
+    EXPECT_EQ(form->DL_SelectPicture->QtFilter(), QStringLiteral("Bitmap Files (*.bmp)"));
+    EXPECT_EQ(form->DL_SelectPicture->DefaultExt(), QStringLiteral("bmp"));
+    EXPECT_EQ(form->DL_SelectPicture->Options(), TOpenOptions(ofHideReadOnly | ofPathMustExist | ofFileMustExist));
+}
+
+TEST_F(SettingsForm, AnEmptyListGetsTheDefaultAlarmEnabled)
+{
+    ASSERT_EQ(form->AlarmList->Count(), 1);
+    EXPECT_TRUE(form->AlarmList->Checked(0));
+    const TAlarmSetting* alarm = form->AlarmAt(0);
+    EXPECT_EQ(form->AlarmList->Strings(0), alarm->Describe());
+    EXPECT_EQ(TimeToMSecs(alarm->FStartTime), 8 * 3'600'000);
+    EXPECT_EQ(TimeToMSecs(alarm->FEndTime), 17 * 3'600'000);
+    EXPECT_EQ(alarm->FInterval, 15);
+    EXPECT_TRUE(alarm->FRepeating);
+    EXPECT_EQ(alarm->FMessage, QStringLiteral("Time to stretch"));
+    EXPECT_EQ(alarm->FPictureFile, QStringLiteral("Alarm.bmp"));
+    EXPECT_EQ(alarm->FDays, MondayToFriday);
+    EXPECT_GT(alarm->FNextTime, Morning); // scheduled by Reset
+}
+
+// --- the flows and the editor's buttons -----------------------------------------------------
+
+TEST_F(SettingsForm, EachFlowLeavesTheButtonsAndThePageAsExpected)
+{
+    TAlarmSetting* added = nullptr;
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        bool save, revert, cancel, remove, detail;
+    } steps[] = {
+        {"add", [&] { form->BT_Add->click(); added = form->AlarmAt(form->AlarmList->ItemIndex()); },
+         true, true, true, false, true},
+        {"cancel", [&] { form->BT_Cancel->click(); }, false, false, true, false, false},
+        {"edit unchanged", [&] { form->BT_Edit->click(); }, false, false, true, false, true},
+        {"type a message", [&] { form->ED_Message->setText(QStringLiteral("Stand up")); }, true, true, true, false, true},
+        {"revert", [&] { form->BT_Revert->click(); }, false, false, true, false, false},
+        {"edit, change, save",
+         [&] {
+             form->BT_Edit->click();
+             form->CB_Saturday->setChecked(true);
+             form->BT_Save->click();
+         },
+         false, false, true, false, false},
+        {"user selects", [&] { clickItem(indexOf(added)); }, false, false, true, true, false},
+        {"test", [&] { form->BT_Test->click(); }, false, false, true, true, false},
+        {"remove", [&] { form->BT_Remove->click(); }, false, false, true, false, false},
+        {"edit with nothing selected", [&] { form->BT_Edit->click(); }, false, false, true, false, false},
+        {"remove with nothing selected", [&] { form->BT_Remove->click(); }, false, false, true, false, false},
+        {"test with nothing selected", [&] { form->BT_Test->click(); }, false, false, true, false, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(form->BT_Save->isEnabled(), s.save);
+        EXPECT_EQ(form->BT_Revert->isEnabled(), s.revert);
+        EXPECT_EQ(form->BT_Cancel->isEnabled(), s.cancel);
+        EXPECT_EQ(form->BT_Remove->isEnabled(), s.remove);
+        EXPECT_EQ(onDetailPage(), s.detail);
+        if (std::string(s.step) == "revert") {
+            EXPECT_TRUE(added->FMessage.isEmpty()) << "revert must not touch the record";
+            EXPECT_EQ(form->ED_Message->text(), QString());
+        }
+    }
+    EXPECT_EQ(form->AlarmList->Count(), 1);
+    EXPECT_EQ(form->AlarmList->Strings(0), form->AlarmAt(0)->Describe()); // the default alarm is left
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(SettingsForm, AddOpensTheEditorOnAnUnmarkedNewAlarm)
+{
+    form->LB_NextAt->setText(QStringLiteral("before"));
+    form->BT_Add->click();
+
+    ASSERT_EQ(form->AlarmList->Count(), 2);
+    const int index = form->AlarmList->ItemIndex();
+    EXPECT_EQ(index, 0); // "At ..." sorts before the default "From ..."
+    EXPECT_EQ(form->AlarmList->Strings(index),
+              QStringLiteral("At 12:00am on 30 %1 1899").arg(FormatSettings.ShortMonthNames.value(11)));
+    EXPECT_FALSE(form->AlarmList->Checked(index));
+    EXPECT_EQ(form->AlarmAt(index)->FNextTime, 0);
+    EXPECT_EQ(form->LB_NextAt->text(), QStringLiteral("before"));
+    EXPECT_FALSE(form->BT_Remove->isEnabled());
+    EXPECT_EQ(form->FCurrentAlarm, nullptr); // no rescan
+
+    EXPECT_TRUE(onDetailPage());
+    EXPECT_EQ(TimeToMSecs(form->ED_TimeStart->Time()), 0);
+    EXPECT_EQ(TimeToMSecs(form->ED_TimeEnd->Time()), 0);
+    EXPECT_EQ(form->ED_Interval->Value(), 1);
+    EXPECT_EQ(form->ED_Interval->Text(), QStringLiteral("1"));
+    EXPECT_FALSE(form->CB_Repeating->isChecked());
+    const struct
+    {
+        QCheckBox* box;
+        bool set;
+    } days[] = {{form->CB_Monday, true},   {form->CB_Tuesday, true}, {form->CB_Wednesday, true},
+                {form->CB_Thursday, true}, {form->CB_Friday, true},  {form->CB_Saturday, false},
+                {form->CB_Sunday, false}};
+    for (const auto& d : days)
+        EXPECT_EQ(d.box->isChecked(), d.set) << d.box->text().toStdString();
+    EXPECT_EQ(form->ED_Dismiss->Value(), 1);
+    EXPECT_FALSE(form->CB_Dismiss->isChecked());
+    EXPECT_TRUE(form->ED_Message->text().isEmpty());
+    EXPECT_TRUE(form->ED_Picture->toPlainText().isEmpty());
+}
+
+TEST_F(SettingsForm, EditFillsTheEditorFromTheRecordAndItsDependentFieldsFollow)
+{
+    auto record = std::make_unique<TAlarmSetting>();
+    record->FStartTime = EncodeTime(6, 45, 0, 0);
+    record->FEndTime = EncodeTime(21, 15, 0, 0);
+    record->FInterval = 45;
+    record->FRepeating = true;
+    record->FDays = 0x41; // Sunday and Saturday
+    record->FDismissSeconds = 0;
+    record->FAutoDismiss = true;
+    record->FMessage = QStringLiteral("Drink water");
+    record->FPictureFile = QStringLiteral("nowhere.bmp");
+    TAlarmSetting* alarm = record.get();
+    form->AlarmList->SetItemIndex(form->AlarmList->Add(QStringLiteral("x"), std::move(record)));
+
+    form->BT_Edit->click();
+
+    EXPECT_EQ(TimeToMSecs(form->ED_TimeStart->Time()), TimeToMSecs(alarm->FStartTime));
+    EXPECT_EQ(TimeToMSecs(form->ED_TimeEnd->Time()), TimeToMSecs(alarm->FEndTime));
+    EXPECT_EQ(form->ED_Interval->Value(), 45);
+    EXPECT_TRUE(form->CB_Repeating->isChecked());
+    EXPECT_TRUE(form->ED_TimeEnd->isEnabled());
+    EXPECT_EQ(ControlColor(form->ED_TimeEnd), clWindow);
+    EXPECT_TRUE(form->ED_Interval->isEnabled());
+    EXPECT_EQ(ControlColor(form->ED_Interval), clWindow);
+    for (QCheckBox* box : {form->CB_Monday, form->CB_Tuesday, form->CB_Wednesday, form->CB_Thursday, form->CB_Friday})
+        EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+    EXPECT_TRUE(form->CB_Saturday->isChecked());
+    EXPECT_TRUE(form->CB_Sunday->isChecked());
+    EXPECT_EQ(form->ED_Dismiss->Value(), 1); // 0 is clamped into the field's range
+    EXPECT_TRUE(form->CB_Dismiss->isChecked());
+    EXPECT_TRUE(form->ED_Dismiss->isEnabled());
+    EXPECT_EQ(form->ED_Message->text(), QStringLiteral("Drink water"));
+    EXPECT_EQ(form->ED_Picture->toPlainText(), QStringLiteral("nowhere.bmp"));
+    EXPECT_TRUE(form->BT_Save->isEnabled());
+
+    // Another record without repeating or auto dismissal switches the fields off again.
+    form->BT_Cancel->click();
+    form->AlarmList->SetItemIndex(form->AlarmList->Add(QStringLiteral("y"), std::make_unique<TAlarmSetting>()));
+    form->BT_Edit->click();
+    EXPECT_FALSE(form->ED_TimeEnd->isEnabled());
+    EXPECT_EQ(ControlColor(form->ED_TimeEnd), clBtnFace);
+    EXPECT_FALSE(form->ED_Interval->isEnabled());
+    EXPECT_FALSE(form->ED_Dismiss->isEnabled());
+    EXPECT_EQ(ControlColor(form->ED_Dismiss), clBtnFace);
+}
+
+TEST_F(SettingsForm, SaveWritesTheEditorIntoTheRecordAsTimesOfDay)
+{
+    form->BT_Add->click();
+    TAlarmSetting* alarm = form->AlarmAt(form->AlarmList->ItemIndex());
+    // The pickers hold today's date; only their time of day may reach the record.
+    form->ED_TimeStart->SetTime(EncodeTime(9, 30, 0, 0));
+    form->ED_TimeEnd->SetTime(EncodeTime(16, 0, 0, 0));
+    form->ED_Interval->SetValue(30);
+    form->CB_Monday->setChecked(false);
+    form->CB_Sunday->setChecked(true);
+    form->CB_Dismiss->setChecked(true);
+    form->ED_Dismiss->SetValue(20);
+    form->ED_Message->setText(QStringLiteral("Look away"));
+
+    form->BT_Save->click();
+
+    EXPECT_LT(alarm->FStartTime, 1.0);
+    EXPECT_EQ(TimeToMSecs(alarm->FStartTime), TimeToMSecs(EncodeTime(9, 30, 0, 0)));
+    // Repeating is clear, yet the end time and interval shown are stored.
+    EXPECT_FALSE(alarm->FRepeating);
+    EXPECT_LT(alarm->FEndTime, 1.0);
+    EXPECT_EQ(TimeToMSecs(alarm->FEndTime), TimeToMSecs(EncodeTime(16, 0, 0, 0)));
+    EXPECT_EQ(alarm->FInterval, 30);
+    EXPECT_EQ(alarm->FDays, TDaySet(0x3D)); // Sunday, Tuesday .. Friday
+    EXPECT_TRUE(alarm->FAutoDismiss);
+    EXPECT_EQ(alarm->FDismissSeconds, 20);
+    EXPECT_EQ(alarm->FMessage, QStringLiteral("Look away"));
+    EXPECT_GE(alarm->FNextTime, Morning); // Reset scheduled it afresh
+    EXPECT_FALSE(onDetailPage());
+    // Rescanned: the default alarm, later today, comes before this one, tomorrow at 9:30.
+    EXPECT_EQ(form->FCurrentAlarm, form->AlarmAt(indexOf(alarm) == 0 ? 1 : 0));
+}
+
+TEST_F(SettingsForm, SaveKeepsThePositionAndSelectionAndSetsTheMark)
+{
+    form->BT_Add->click(); // "At 12:00am ..." lands before the default "From 8:00am ..."
+    ASSERT_EQ(form->AlarmList->ItemIndex(), 0);
+    TAlarmSetting* alarm = form->AlarmAt(0);
+    form->ED_TimeStart->SetTime(EncodeTime(9, 0, 0, 0));
+    form->ED_TimeEnd->SetTime(EncodeTime(12, 0, 0, 0));
+    form->CB_Repeating->setChecked(true); // "From 9:00am ..." would sort after "From 8:00am ..."
+
+    form->BT_Save->click();
+
+    EXPECT_EQ(form->AlarmAt(0), alarm);
+    EXPECT_EQ(form->AlarmList->Strings(0), alarm->Describe());
+    EXPECT_TRUE(form->AlarmList->Strings(0).startsWith(QStringLiteral("From 9:00am")));
+    EXPECT_TRUE(form->AlarmList->Strings(1).startsWith(QStringLiteral("From 8:00am")));
+    EXPECT_EQ(form->AlarmList->ItemIndex(), 0);
+    EXPECT_TRUE(form->AlarmList->Checked(0));
+}
+
+TEST_F(SettingsForm, ListIsInTextOrderNotTimeOrder)
+{
+    addAlarm(EncodeTime(10, 0, 0, 0), true, EncodeTime(11, 0, 0, 0));
+    addAlarm(EncodeTime(23, 0, 0, 0), false);
+    addAlarm(EncodeTime(7, 0, 0, 0), false);
+
+    QStringList starts;
+    for (int i = 0; i < form->AlarmList->Count(); ++i)
+        starts << form->AlarmList->Strings(i).section(QLatin1Char(' '), 0, 1);
+    // New items are placed by their "At 12:00am" text and keep that place after Save.
+    EXPECT_EQ(starts.join(QStringLiteral(" | ")), QStringLiteral("At 11:00pm | At 7:00am | From 10:00am | From 8:00am"));
+}
+
+TEST_F(SettingsForm, UserSelectionShowsTheNextTimeAndDoubleClickEdits)
+{
+    form->BT_Add->click();
+    form->BT_Cancel->click();
+    clickItem(0);
+    const QString dec = FormatSettings.ShortMonthNames.value(11);
+    EXPECT_EQ(form->LB_NextAt->text(), QStringLiteral("12:00am on 30 ") + dec);
+    EXPECT_TRUE(form->BT_Remove->isEnabled());
+
+    clickItem(1); // the default alarm
+    EXPECT_EQ(form->LB_NextAt->text(),
+              FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"), form->AlarmAt(1)->FNextTime));
+
+    doubleClickItem(1);
+    EXPECT_TRUE(onDetailPage());
+    EXPECT_EQ(form->ED_Message->text(), QStringLiteral("Time to stretch"));
+
+    form->show(); // every showing starts on the list
+    form->hide();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(onDetailPage());
+}
+
+TEST_F(SettingsForm, TestMakesTheSelectedAlarmDueHalfASecondLaterOnlyIfItIsEnabled)
+{
+    const struct
+    {
+        const char* name;
+        bool enabled;
+    } cases[] = {{"enabled", true}, {"disabled", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->AlarmList->SetChecked(0, c.enabled);
+        form->AlarmList->SetItemIndex(0);
+        TAlarmSetting* alarm = form->AlarmAt(0);
+
+        form->BT_Test->click();
+
+        EXPECT_EQ(std::floor(alarm->FNextTime), Today);
+        EXPECT_EQ(TimeToMSecs(alarm->FNextTime - Today), TimeToMSecs(EncodeTime(10, 3, 0, 500)));
+        EXPECT_EQ(form->FCurrentAlarm, c.enabled ? alarm : nullptr);
+        if (c.enabled) {
+            ScopedClock later(Morning + EncodeTime(0, 0, 1, 0));
+            EXPECT_TRUE(alarm->IsDue());
+        }
+    }
+}
+
+TEST_F(SettingsForm, RemovingTheCurrentAlarmLeavesNoReferenceAndPicksTheNextAtOnce)
+{
+    TAlarmSetting* other = addAlarm(EncodeTime(13, 0, 0, 0), false);
+    TAlarmSetting* first = form->AlarmAt(indexOf(other) == 0 ? 1 : 0);
+    clickItem(indexOf(first));
+    form->BT_Test->click();
+    ASSERT_EQ(form->FCurrentAlarm, first);
+
+    form->BT_Remove->click();
+
+    EXPECT_EQ(form->AlarmList->Count(), 1);
+    EXPECT_EQ(form->AlarmList->ItemIndex(), -1);
+    EXPECT_EQ(form->FCurrentAlarm, other);
+    EXPECT_FALSE(form->BT_Remove->isEnabled());
+
+    clickItem(0);
+    form->BT_Remove->click();
+    EXPECT_EQ(form->AlarmList->Count(), 0);
+    EXPECT_EQ(form->FCurrentAlarm, nullptr);
+}
+
+// --- display options ------------------------------------------------------------------------
+
+TEST_F(SettingsForm, AgressiveFollowsAlarmInFrontAndKeepsItsMark)
+{
+    const struct
+    {
+        bool inFront;
+        bool agressiveEnabled;
+    } steps[] = {{true, true}, {false, false}, {true, true}};
+    form->CB_Agressive->setChecked(true);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.inFront);
+        form->CB_AlarmInFront->setChecked(s.inFront);
+        EXPECT_EQ(form->CB_Agressive->isEnabled(), s.agressiveEnabled);
+        EXPECT_TRUE(form->CB_Agressive->isChecked());
+    }
+    form->CB_AlarmInFront->click(); // the user's click as well
+    EXPECT_FALSE(form->CB_Agressive->isEnabled());
+}
+
+// --- the picture preview --------------------------------------------------------------------
+
+struct PreviewCase
+{
+    int w, h;
+    QRect expected;
+};
+
+class SettingsPreview : public SettingsForm, public ::testing::WithParamInterface<PreviewCase>
+{
+};
+
+TEST_P(SettingsPreview, FitsThePictureIntoThePanel)
+{
+    const PreviewCase& c = GetParam();
+    const QString path = dir.filePath(QStringLiteral("picture.bmp"));
+    writeBitmap(path, c.w, c.h);
+    form->ED_Picture->setPlainText(path);
+
+    form->UpdatePicturePreview();
+
+    EXPECT_EQ(form->IM_Picture->geometry(), c.expected);
+    EXPECT_EQ(form->IM_Picture->Picture().Width(), c.w);
+    EXPECT_EQ(form->IM_Picture->Picture().Height(), c.h);
+    EXPECT_TRUE(form->IM_Picture->hasScaledContents());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsPreview,
+                         ::testing::Values(PreviewCase{200, 100, {1, 29, 232, 117}},
+                                           PreviewCase{100, 200, {73, 1, 87, 173}},
+                                           PreviewCase{100, 100, {29, 1, 175, 173}},
+                                           PreviewCase{200, 180, {1, -17, 232, 210}},
+                                           PreviewCase{1, 1, {29, 1, 175, 173}},
+                                           PreviewCase{2000, 1, {1, 87, 232, 0}}));
+
+TEST_F(SettingsForm, PreviewKeepsWhatItShowedForAPathItCannotShow)
+{
+    const QString good = dir.filePath(QStringLiteral("good.bmp"));
+    writeBitmap(good, 200, 100);
+    QFile::copy(good, dir.filePath(QStringLiteral("zero-width.bmp")));
+    QFile::copy(good, dir.filePath(QStringLiteral("zero-height.bmp")));
+    const auto patch = [](const QString& path, int offset) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(offset);
+        file.write(QByteArray(4, '\0'));
+    };
+    patch(dir.filePath(QStringLiteral("zero-width.bmp")), 18);
+    patch(dir.filePath(QStringLiteral("zero-height.bmp")), 22);
+    {
+        QFile garbage(dir.filePath(QStringLiteral("garbage.bmp")));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("this is not a picture at all");
+    }
+    form->ED_Picture->setPlainText(good);
+    form->UpdatePicturePreview();
+    const QRect shown = form->IM_Picture->geometry();
+
+    for (const char* name : {"missing.bmp", "garbage.bmp", "zero-width.bmp", "zero-height.bmp", ""}) {
+        SCOPED_TRACE(name);
+        form->ED_Picture->setPlainText(name[0] ? dir.filePath(QString::fromLatin1(name)) : QString());
+        form->UpdatePicturePreview();
+        EXPECT_EQ(form->IM_Picture->geometry(), shown);
+        EXPECT_EQ(form->IM_Picture->Picture().Width(), 200);
+    }
+
+    // Edit of an alarm whose picture is no bitmap still opens the editor, quietly.
+    form->AlarmList->SetItemIndex(0);
+    form->AlarmAt(0)->FPictureFile = dir.filePath(QStringLiteral("garbage.bmp"));
+    form->BT_Edit->click();
+    EXPECT_TRUE(onDetailPage());
+    EXPECT_EQ(form->IM_Picture->geometry(), shown);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(SettingsForm, ChoosingAPictureFillsPathAndPreviewButNotSave)
+{
+    const QString path = dir.filePath(QStringLiteral("portrait.bmp"));
+    writeBitmap(path, 100, 200);
+    form->BT_Add->click();
+    form->BT_Cancel->click();
+    form->BT_Edit->click();
+    ASSERT_FALSE(form->BT_Save->isEnabled());
+
+    ScopedOpenDialogAnswer answer(std::nullopt);
+    form->BT_ChoosePicture->click(); // cancelled
+    EXPECT_TRUE(form->ED_Picture->toPlainText().isEmpty());
+
+    answer.setAnswer(path);
+    form->BT_ChoosePicture->click();
+    EXPECT_EQ(answer.executed(), 2);
+    EXPECT_EQ(form->ED_Picture->toPlainText(), path);
+    EXPECT_EQ(form->IM_Picture->geometry(), QRect(73, 1, 87, 173));
+    EXPECT_FALSE(form->BT_Save->isEnabled());
+    EXPECT_FALSE(form->BT_Revert->isEnabled());
+}
+
+} // namespace
