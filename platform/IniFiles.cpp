@@ -8,13 +8,16 @@
 #include <QRandomGenerator>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +26,10 @@
 // make storing N sections quadratic. Every read still sees every earlier write (it reads the
 // document), and a write that could not reach the disk is refused at that write: each write checks
 // the read-only bits of the file and its folder, and the first write after a flush also proves that
-// a new file can be made beside the old one. The file is replaced atomically (new file, fsync,
-// rename), so a crash leaves either the old or the new content.
+// a new file can be made beside the old one. Those checks are redone only when the folder's watch
+// (inotify) reports that something in it changed, since a stat per write would cost more than the
+// rest of the write. The file is replaced atomically (new file, fsync, rename), so a crash leaves
+// either the old or the new content.
 
 namespace vcl
 {
@@ -51,17 +56,54 @@ struct Line
     qsizetype valueStart = 0; // for a key line: the byte after the first '='
 };
 
+// A section or key name as written, hashed and compared without regard to case, so that a lookup
+// needs no folded copy of the name.
+struct Name
+{
+    QString text;
+};
+
+bool operator==(const Name& a, const Name& b) noexcept
+{
+    return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+}
+
+size_t qHash(const Name& name, size_t seed) noexcept
+{
+    // FNV-1a over the case-folded code points, the folding that the comparison uses.
+    quint64 h = 0xcbf29ce484222325ull ^ seed;
+    const QString& s = name.text;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s.at(i).unicode();
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z')
+                c += 0x20;
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), s.at(++i).unicode());
+            c = QChar::toCaseFolded(c);
+        }
+        h = (h ^ c) * 0x100000001b3ull;
+    }
+    return size_t(h);
+}
+
 struct Section
 {
     Line header;
     std::vector<Line> body;
-    QHash<QString, qsizetype> keys; // case-folded key name -> index in body; the first of duplicates
+    QHash<Name, qsizetype> keys; // key name -> index in body; the first of duplicates
     qsizetype lastKey = -1;
 };
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
 }
 
 QByteArrayView trimBlanks(QByteArrayView v)
@@ -79,9 +121,9 @@ QStringView trimBlanks(QStringView v)
 {
     qsizetype b = 0;
     qsizetype e = v.size();
-    while (b < e && (v[b] == u' ' || v[b] == u'\t'))
+    while (b < e && isBlank(v[b]))
         ++b;
-    while (e > b && (v[e - 1] == u' ' || v[e - 1] == u'\t'))
+    while (e > b && isBlank(v[e - 1]))
         --e;
     return v.sliced(b, e - b);
 }
@@ -91,9 +133,13 @@ QString decode(QByteArrayView bytes, bool latin1)
     return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
-QString fold(QString name)
+// A key line's value as a read sees it: blanks trimmed, then one pair of enclosing quotes removed.
+QByteArrayView valueOf(const Line& line)
 {
-    return std::move(name).toCaseFolded();
+    QByteArrayView v = trimBlanks(QByteArrayView(line.raw).sliced(line.valueStart));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.sliced(1, v.size() - 2);
+    return v;
 }
 
 bool isBlankLine(const Line& line)
@@ -124,10 +170,26 @@ QString flattenLineBreaks(const QString& text)
     return out;
 }
 
+// Whether a name needs any change below; most names need none and are then not copied.
+bool needsCleaning(const QString& name, char16_t separator)
+{
+    if (name.isEmpty())
+        return false;
+    if (isBlank(name.front()) || isBlank(name.back()))
+        return true;
+    for (const QChar c : name) {
+        if (c == u'\r' || c == u'\n' || c == separator)
+            return true;
+    }
+    return false;
+}
+
 // A section name ends at its first ']', so such a character would cut the name short; it is stored
 // as '_', and a read of the same name looks for the same text.
 QString normalizeSection(const QString& section)
 {
+    if (!needsCleaning(section, u']'))
+        return section;
     QString s = flattenLineBreaks(section);
     if (s.contains(u']'))
         s.replace(u']', u'_');
@@ -138,6 +200,8 @@ QString normalizeSection(const QString& section)
 // a comment. Those characters are stored as '_'.
 QString normalizeKey(const QString& key)
 {
+    if (!needsCleaning(key, u'=') && !key.startsWith(u'[') && !key.startsWith(u';'))
+        return key;
     QString k = flattenLineBreaks(key);
     if (k.contains(u'='))
         k.replace(u'=', u'_');
@@ -147,20 +211,19 @@ QString normalizeKey(const QString& key)
     return k;
 }
 
-std::optional<int> parseHex(QStringView digits)
+std::optional<int> parseHex(QByteArrayView digits)
 {
     if (digits.isEmpty())
         return std::nullopt;
     quint64 value = 0;
-    for (const QChar c : digits) {
-        const char16_t u = c.unicode();
+    for (const char u : digits) {
         int d = 0;
-        if (u >= u'0' && u <= u'9')
-            d = u - u'0';
-        else if (u >= u'a' && u <= u'f')
-            d = u - u'a' + 10;
-        else if (u >= u'A' && u <= u'F')
-            d = u - u'A' + 10;
+        if (u >= '0' && u <= '9')
+            d = u - '0';
+        else if (u >= 'a' && u <= 'f')
+            d = u - 'a' + 10;
+        else if (u >= 'A' && u <= 'F')
+            d = u - 'A' + 10;
         else
             return std::nullopt;
         value = value * 16 + static_cast<quint64>(d);
@@ -171,30 +234,31 @@ std::optional<int> parseHex(QStringView digits)
     return static_cast<int>(static_cast<quint32>(value));
 }
 
-std::optional<int> parseInteger(QStringView text)
+// Works on the value's bytes: a number is ASCII in UTF-8 and in Latin-1 alike.
+std::optional<int> parseInteger(QByteArrayView text)
 {
     if (text.isEmpty())
         return std::nullopt;
     // "$" marks hexadecimal, as the Windows profile functions read it; "0x" is read the same way.
-    if (text.front() == u'$')
+    if (text.front() == '$')
         return parseHex(text.sliced(1));
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         return parseHex(text.sliced(2));
 
     qsizetype i = 0;
     bool negative = false;
-    if (text[0] == u'+' || text[0] == u'-') {
-        negative = text[0] == u'-';
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
         ++i;
     }
     if (i == text.size())
         return std::nullopt;
     qint64 value = 0;
     for (; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < u'0' || u > u'9')
+        const char u = text[i];
+        if (u < '0' || u > '9')
             return std::nullopt;
-        value = value * 10 + (u - u'0');
+        value = value * 10 + (u - '0');
         if (value > qint64(INT_MAX) + 1)
             return std::nullopt;
     }
@@ -231,8 +295,16 @@ public:
         , path(ResolvePath(name))
     {
     }
+    ~Impl()
+    {
+        if (m_notify >= 0)
+            ::close(m_notify);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
-    QString readValue(const QString& section, const QString& ident, bool* found);
+    const Line* find(const QString& section, const QString& ident);
+    QString readString(const Line& line) const;
     void writeValue(const QString& section, const QString& ident, const QString& value);
     void flush();
 
@@ -242,12 +314,13 @@ public:
 private:
     void ensureLoaded();
     void parse(const QByteArray& bytes);
-    const Line* find(const QString& section, const QString& ident) const;
     Section& sectionFor(const QString& name);
     [[noreturn]] void refuse() const;
     void checkWritable();
     bool checkModeBits(struct stat* file) const;
     int createBeside(QByteArray* tempPath) const;
+    bool watchFolder();
+    bool folderChanged();
     QByteArray serialize() const;
 
     bool m_loaded = false;
@@ -255,13 +328,17 @@ private:
     bool m_unreadable = false;
     bool m_dirty = false;
     bool m_probed = false;
+    bool m_verified = false; // the last full check passed and the watch has reported nothing since
+    int m_notify = -1;
+    int m_watch = -1;
+    bool m_noWatch = false; // inotify is not to be had: check at every write
     bool m_bom = false;
     LineEnd m_style = LineEnd::Lf;
     QByteArray m_target; // where the bytes go: the file a symbolic link points to, else the path
     QByteArray m_folder;
     std::vector<Line> m_preamble; // lines before the first section
     std::vector<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex; // case-folded name -> index; the first of duplicates
+    QHash<Name, qsizetype> m_sectionIndex; // the first of duplicates
 };
 
 void TIniFile::Impl::ensureLoaded()
@@ -323,7 +400,7 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
         pos = 3;
     }
     bool styleKnown = false;
-    Section* current = nullptr;
+    Section* current = nullptr; // points into m_sections, so is taken afresh after each push_back
     while (pos < size) {
         const qsizetype newline = bytes.indexOf('\n', pos);
         qsizetype end = newline < 0 ? size : newline;
@@ -349,7 +426,7 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
             const qsizetype close = text.indexOf(']');
             if (close > 0) {
                 line.latin1 = !view.isValidUtf8();
-                const QString name = fold(decode(trimBlanks(text.sliced(1, close - 1)), line.latin1));
+                const Name name{decode(trimBlanks(text.sliced(1, close - 1)), line.latin1)};
                 m_sections.push_back(Section{std::move(line), {}, {}, -1});
                 current = &m_sections.back();
                 if (!m_sectionIndex.contains(name))
@@ -362,7 +439,7 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
             line.isKey = true;
             line.latin1 = !view.isValidUtf8();
             line.valueStart = eq + 1;
-            const QString name = fold(decode(trimBlanks(view.first(eq)), line.latin1));
+            const Name name{decode(trimBlanks(view.first(eq)), line.latin1)};
             const auto index = static_cast<qsizetype>(current->body.size());
             if (!current->keys.contains(name))
                 current->keys.insert(name, index);
@@ -376,29 +453,22 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
     }
 }
 
-const Line* TIniFile::Impl::find(const QString& section, const QString& ident) const
+const Line* TIniFile::Impl::find(const QString& section, const QString& ident)
 {
-    const auto s = m_sectionIndex.constFind(fold(normalizeSection(section)));
+    ensureLoaded();
+    const auto s = m_sectionIndex.constFind(Name{normalizeSection(section)});
     if (s == m_sectionIndex.cend())
         return nullptr;
     const Section& sec = m_sections[static_cast<size_t>(*s)];
-    const auto k = sec.keys.constFind(fold(normalizeKey(ident)));
+    const auto k = sec.keys.constFind(Name{normalizeKey(ident)});
     if (k == sec.keys.cend())
         return nullptr;
     return &sec.body[static_cast<size_t>(*k)];
 }
 
-QString TIniFile::Impl::readValue(const QString& section, const QString& ident, bool* found)
+QString TIniFile::Impl::readString(const Line& line) const
 {
-    ensureLoaded();
-    const Line* line = find(section, ident);
-    *found = line != nullptr;
-    if (!line)
-        return {};
-    const QByteArrayView raw = trimBlanks(QByteArrayView(line->raw).sliced(line->valueStart));
-    QString value = decode(raw, line->latin1);
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-        value = value.sliced(1, value.size() - 2);
+    QString value = decode(valueOf(line), line.latin1);
     if (value.size() > MaxStringLength) {
         qsizetype keep = MaxStringLength;
         // Never cut a character in half.
@@ -453,26 +523,92 @@ int TIniFile::Impl::createBeside(QByteArray* tempPath) const
     return -1;
 }
 
+// Returns whether the folder was already watched.
+bool TIniFile::Impl::watchFolder()
+{
+    if (m_noWatch)
+        return false;
+    if (m_notify < 0) {
+        m_notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_notify < 0) {
+            m_noWatch = true;
+            return false;
+        }
+    }
+    if (m_watch >= 0)
+        return true;
+    // Attribute changes of the folder and of every file in it, and the file being made, removed or
+    // replaced.
+    m_watch = ::inotify_add_watch(m_notify, m_folder.constData(),
+                                  IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                      IN_MOVE_SELF | IN_ONLYDIR);
+    return false;
+}
+
+// Reads what the watch has reported; true when anything (or the watch itself) changed.
+bool TIniFile::Impl::folderChanged()
+{
+    alignas(struct inotify_event) char buffer[4096];
+    bool changed = false;
+    bool lost = false;
+    for (;;) {
+        const ssize_t n = ::read(m_notify, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            break;
+        if (n <= 0) {
+            lost = true;
+            break;
+        }
+        changed = true;
+        for (ssize_t at = 0; at + ssize_t(sizeof(struct inotify_event)) <= n;) {
+            struct inotify_event event;
+            memcpy(&event, buffer + at, sizeof event);
+            // The folder itself went away or was moved: the watch no longer stands for the path.
+            if (event.wd == m_watch && (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)))
+                lost = true;
+            at += ssize_t(sizeof event) + ssize_t(event.len);
+        }
+    }
+    if (lost && m_watch >= 0) {
+        ::inotify_rm_watch(m_notify, m_watch);
+        m_watch = -1;
+    }
+    return changed || lost;
+}
+
 void TIniFile::Impl::checkWritable()
 {
+    if (m_watch >= 0) {
+        const bool changed = folderChanged();
+        if (m_verified && !changed && m_watch >= 0)
+            return;
+    }
+    m_verified = false;
+    // The watch is set before the checks, so that a change during them shows at the next write.
+    const bool watched = watchFolder();
     struct stat file{};
     const bool fileExists = checkModeBits(&file);
-    if (m_probed)
-        return;
-    if (fileExists && ::access(m_target.constData(), W_OK) != 0)
-        refuse();
-    QByteArray temp;
-    const int fd = createBeside(&temp);
-    if (fd < 0)
-        refuse();
-    ::close(fd);
-    ::unlink(temp.constData());
-    m_probed = true;
+    if (!m_probed) {
+        if (fileExists && ::access(m_target.constData(), W_OK) != 0)
+            refuse();
+        QByteArray temp;
+        const int fd = createBeside(&temp);
+        if (fd < 0)
+            refuse();
+        ::close(fd);
+        ::unlink(temp.constData());
+        m_probed = true;
+    }
+    // The check may have made the folder, which only now can be watched.
+    watchFolder();
+    m_verified = watched;
 }
 
 Section& TIniFile::Impl::sectionFor(const QString& name)
 {
-    const QString key = fold(name);
+    const Name key{name};
     const auto it = m_sectionIndex.constFind(key);
     if (it != m_sectionIndex.cend())
         return m_sections[static_cast<size_t>(*it)];
@@ -498,7 +634,7 @@ void TIniFile::Impl::writeValue(const QString& section, const QString& ident, co
     const QByteArray bytes = flattenLineBreaks(value).toUtf8();
     const QString key = normalizeKey(ident);
     Section& sec = sectionFor(normalizeSection(section));
-    const QString folded = fold(key);
+    const Name folded{key};
     const auto it = sec.keys.constFind(folded);
     if (it != sec.keys.cend()) {
         Line& line = sec.body[static_cast<size_t>(*it)];
@@ -652,9 +788,8 @@ QString TIniFile::ResolvePath(const QString& fileName)
 
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue)
 {
-    bool found = false;
-    QString value = d->readValue(section, ident, &found);
-    return found ? value : defaultValue;
+    const Line* line = d->find(section, ident);
+    return line ? d->readString(*line) : defaultValue;
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
@@ -664,11 +799,11 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
 
 int TIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue)
 {
-    bool found = false;
-    const QString value = d->readValue(section, ident, &found);
-    if (!found)
+    const Line* line = d->find(section, ident);
+    if (!line)
         return defaultValue;
-    return parseInteger(value).value_or(defaultValue);
+    const QByteArrayView value = valueOf(*line);
+    return parseInteger(value.first(std::min(value.size(), MaxStringLength))).value_or(defaultValue);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)

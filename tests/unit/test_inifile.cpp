@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -531,6 +532,44 @@ TEST_F(IniFileTest, Write_Should_Refuse_When_ThePathCannotHoldAFile)
     EXPECT_EQ(entries(m_dir.path()), (QStringList{"fifo.ini", "folder.ini", "plain"}));
 }
 
+TEST_F(IniFileTest, Write_Should_FollowReadOnlyChanges_Made_WhileTheStoreIsOpen)
+{
+    const QString folder = path("live");
+    const QString file = folder + "/live.ini";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeBytes(file, "[S]\nK=0\n");
+    struct Step
+    {
+        const char* name;
+        QString target;
+        mode_t mode;
+        bool refused;
+    };
+    const Step steps[] = {
+        {"file read-only", file, 0444, true},   {"file writable again", file, 0644, false},
+        {"folder read-only", folder, 0555, true}, {"folder writable again", folder, 0755, false},
+        {"file read-only again", file, 0400, true}, {"file writable at last", file, 0600, false},
+    };
+    TIniFile ini(file);
+    int value = 0;
+    for (int i = 0; i < 3; ++i)
+        ini.WriteInteger("S", "K", ++value); // settles the store into its steady state
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        setMode(step.target, step.mode);
+        for (int i = 0; i < 2; ++i) {
+            if (step.refused) {
+                EXPECT_THROW(ini.WriteInteger("S", "K", value + 1), EIniFileException);
+            } else {
+                EXPECT_NO_THROW(ini.WriteInteger("S", "K", ++value));
+            }
+        }
+    }
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(file), "[S]\nK=" + QByteArray::number(value) + "\n");
+    EXPECT_EQ(ini.ReadInteger("S", "K", -1), value);
+}
+
 TEST_F(IniFileTest, UpdateFile_Should_Refuse_When_FileTurnedReadOnly_And_DestructorShouldNotThrow)
 {
     const QString file = path("late.ini");
@@ -649,6 +688,52 @@ TEST_F(IniFileTest, DamagedFile_Should_ReadWhatItCan_And_KeepTheRestOnWrite)
             ini.WriteString("S", "New", "v");
         }
         EXPECT_EQ(readBytes(file), c.after);
+        TIniFile again(file);
+        EXPECT_EQ(again.ReadString("S", "New", ""), "v");
+    }
+}
+
+// Files stitched together from the pieces that confuse a parser: whatever they hold, a write must add
+// its lines and keep every line that was there, in order.
+TEST_F(IniFileTest, RandomDamagedFiles_Should_KeepEveryLine_When_Written)
+{
+    const QByteArray pieces[] = {"[S]", "[s ]", "[T]", "[", "]", "K=1", "k = \"2\"", "=", ";", " ", "\t",
+                                 "\r", "\n", "\r\n", bytes("\0"), "\xEF\xBB\xBF", "\xFF\xFE", "\xC3", "$1F", "x"};
+    QRandomGenerator random(20240229);
+    const QString file = path("random.ini");
+    const QByteArray bom = "\xEF\xBB\xBF";
+    for (int round = 0; round < 300; ++round) {
+        QByteArray before;
+        const int count = random.bounded(1, 40);
+        for (int i = 0; i < count; ++i)
+            before += pieces[random.bounded(int(std::size(pieces)))];
+        SCOPED_TRACE(before.toPercentEncoding().constData());
+        writeBytes(file, before);
+        {
+            TIniFile ini(file);
+            ini.ReadString("S", "K", "");
+            ini.ReadInteger("s", "k", 0);
+            ini.WriteString("S", "New", "v");
+        }
+        QByteArray after = readBytes(file);
+        EXPECT_EQ(after.startsWith(bom), before.startsWith(bom));
+        if (before.startsWith(bom)) {
+            before.remove(0, bom.size());
+            after.remove(0, bom.size());
+        }
+        // A last line without a line end gets one of the file's kind once it is no longer last.
+        const QList<QByteArray> old = before.split('\n');
+        const QList<QByteArray> now = after.split('\n');
+        qsizetype matched = 0;
+        for (const QByteArray& line : now) {
+            if (matched == old.size())
+                break;
+            const bool last = matched == old.size() - 1;
+            if (line == old[matched] || (last && line == old[matched] + '\r'))
+                ++matched;
+        }
+        EXPECT_EQ(matched, old.size());
+        EXPECT_LE(now.size(), old.size() + 4);
         TIniFile again(file);
         EXPECT_EQ(again.ReadString("S", "New", ""), "v");
     }
