@@ -4,6 +4,8 @@
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "notify/Alarm_Form_Unit.h"
+#include "persist/KVIniComponents.h"
+#include "persist/KVIniCore.h"
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
 #include "settings/Settings_Form.h"
@@ -118,6 +120,25 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     IndicatorLB->setFont(indicatorFont.ToQFont());
     IndicatorLB->setGeometry(2, 10, 85, 21);
 
+    // The program's one preferences file; the settings dialog reaches it through KV_IniFile too.
+    KV_IniFormSource = new TKVIniFormSource(this);
+    KV_IniFormSource->SetName(QStringLiteral("KV_IniFormSource"));
+    KV_IniFormSource->SetAutoLink(true);
+    KVIniForm1 = new TKVIniForm(this);
+    KVIniForm1->SetName(QStringLiteral("KVIniForm1"));
+    KVIniForm1->SetIniSection(QStringLiteral("Clock"));
+    KVIniForm1->SetIniSource(KV_IniFormSource);
+    for (TKVIniSimpleProperty* unused : {KVIniForm1->PrefWidth(), KVIniForm1->PrefHeight(), KVIniForm1->PrefCaption(),
+                                         KVIniForm1->PrefCtl3D(), KVIniForm1->PrefPosition()}) {
+        unused->SetStorePref(false);
+        unused->SetRecallPref(false);
+    }
+    KV_IniFile = new TKVIniFile(this);
+    KV_IniFile->SetName(QStringLiteral("KV_IniFile"));
+    KV_IniFile->SetAutoActive(true);
+    KV_IniFile->SetIniFile(QStringLiteral("TovraAlarm.INI"));
+    KV_IniFormSource->SetPrefSource(KV_IniFile);
+
     MN_Main = new QMenu(this);
     MN_Main->setObjectName(QStringLiteral("MN_Main"));
     Settings1 = MN_Main->addAction(QStringLiteral("&Settings"));
@@ -159,10 +180,17 @@ TMain_Form::~TMain_Form()
 
 void TMain_Form::FormCreate(vcl::TObject*)
 {
+    KV_IniFormSource->Load();
+    // Keep the window on the screen; one beyond the top or left edge is left where it is.
+    if (vcl::Screen->Height() < Top() + Height())
+        SetTop(vcl::Screen->Height() - Height() - 40);
+    if (vcl::Screen->Width() < Left() + Width())
+        SetLeft(vcl::Screen->Width() - Width() - 20);
 }
 
 void TMain_Form::FormDestroy(vcl::TObject*)
 {
+    KV_IniFormSource->Save();
 }
 
 void TMain_Form::TM_ClockTimer(vcl::TObject*)

@@ -6,6 +6,9 @@
 #include <QString>
 
 class QAction;
+class TKVIniFile;
+class TKVIniForm;
+class TKVIniFormSource;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -24,6 +27,9 @@ public:
     vcl::TTimer* TM_Clock;
     QGroupBox* IndicatorGB;
     QLabel* IndicatorLB;
+    TKVIniFormSource* KV_IniFormSource;
+    TKVIniForm* KVIniForm1;
+    TKVIniFile* KV_IniFile;
     QMenu* MN_Main;
     QAction* Settings1;
     QAction* N1;
