@@ -255,7 +255,8 @@ void TKVIniFormSource::BeforeDestruction()
         if (i >= LinkedCount())
             continue;
         TKVIniComponent* component = FComponents[static_cast<std::size_t>(i)];
-        const QString detail = QStringLiteral("Linked IniComponent ") + component->Name() + QStringLiteral(" incorrectly linked");
+        const QString detail =
+            QStringLiteral("Linked IniComponent ") + component->Name() + QStringLiteral(" incorrectly linked");
         IniAssertFmt(component->IniSource() == this, imAssertion, {detail});
         component->SetIniSource(nullptr);
     }

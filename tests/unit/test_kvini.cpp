@@ -836,6 +836,14 @@ TEST_F(IniComponentTest, PropertySection_And_Identifier_Should_DecideWhereValues
          "Sec/Count",
          "",
          true},
+        {"parent section switched back on",
+         [](TKVIniProperty* q) {
+             q->SetSection("Own");
+             q->SetParentSection(true);
+         },
+         "Sec/Count",
+         "",
+         true},
         {"parent section off, no section", [](TKVIniProperty* q) { q->SetParentSection(false); }, "/Count", "",
          false},
         {"other identifier", [](TKVIniProperty* q) { q->SetIdentifier("Total"); }, "Sec/Total", "", true},
