@@ -1,15 +1,54 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Controls.h"
 #include "platform/Forms.h"
 
-/** The window an alarm shows when it fires. */
+#include <cstdint>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+/** The window an alarm shows when it fires: the picture on the left, the current time, the message and
+ *  the repeat interval on the right, OK and an optional count-down at the bottom. Shown modally for the
+ *  settings dialog's current alarm. */
 class TAlarm_Form : public vcl::TForm
 {
     Q_OBJECT
 
 public:
     explicit TAlarm_Form(vcl::TComponent* owner);
+    ~TAlarm_Form() override;
+
+    QFrame* Panel1;
+    vcl::TImage* IM_Alarm;
+    vcl::TTimer* TM_DismissTimer;
+    QFrame* PN_bottom;
+    QLabel* LB_AutodismissTime;
+    QFrame* Panel2;
+    QPushButton* BT_OK;
+    QFrame* Panel3;
+    QFrame* Panel4;
+    QFrame* Panel5;
+    QLabel* NextLB;
+    QFrame* Panel6;
+    QLabel* TimeLB;
+    QLabel* MessageLB;
+    std::int32_t FCountdown = -1;
+
+    void FormShow(vcl::TObject* Sender);
+    void FormHide(vcl::TObject* Sender);
+    void TM_DismissTimerTimer(vcl::TObject* Sender);
+    void BT_OKClick(vcl::TObject* Sender);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    /** Places the controls by their alignment in the current client size. Runs on every resize and at
+     *  once after the window is sized, because the sizing reads the picture area back. */
+    void AlignControls();
 };
 
 extern TAlarm_Form* Alarm_Form;

@@ -1,2 +1,383 @@
 // SPDX-License-Identifier: MIT
+#include "alarm/TAlarmSettings_Unit.h"
+#include "notify/Alarm_Form_Unit.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "settings/Settings_Form.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace vcl;
+
+namespace
+{
+
+QImage solidPicture(int w, int h, QColor colour = Qt::red)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+void pressEnter(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+class AlarmFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedFormats = FormatSettings;
+        FormatSettings.LongTimeFormat = QStringLiteral("h:nn:ss");
+        FormatSettings.TimeSeparator = QLatin1Char(':');
+
+        // The settings dialog may warn about its default alarm's picture; no one is there to answer.
+        m_messages = std::make_unique<ScopedMessageCapture>();
+        settings = CreateLoadedForm<TSettings>(nullptr);
+        Settings = settings;
+        alarm = std::make_unique<TAlarmSetting>();
+        alarm->FMessage = QStringLiteral("Time for a break");
+        alarm->FInterval = 15;
+        settings->FCurrentAlarm = alarm.get();
+        settings->CB_Agressive->setChecked(false);
+
+        form = CreateLoadedForm<TAlarm_Form>(nullptr);
+    }
+
+    void TearDown() override
+    {
+        form->Free();
+        settings->FCurrentAlarm = nullptr;
+        Settings = nullptr;
+        settings->Free();
+        m_messages.reset();
+        FormatSettings = m_savedFormats;
+    }
+
+    void setPicture(int w, int h)
+    {
+        if (w <= 0 || h <= 0) {
+            alarm->FPicture.reset();
+            return;
+        }
+        if (!alarm->FPicture)
+            alarm->FPicture = std::make_unique<TBitmap>();
+        alarm->FPicture->SetImage(solidPicture(w, h));
+    }
+
+    /** Runs `steps` inside the modal loop; closes the window afterwards if the steps did not, so a
+     *  fault fails the test instead of hanging it. */
+    int showModalRunning(std::function<void()> steps)
+    {
+        bool stillOpen = false;
+        QTimer::singleShot(0, form, [&] {
+            steps();
+            if (form->isVisible()) {
+                stillOpen = true;
+                form->reject();
+            }
+        });
+        const int result = form->ShowModal();
+        EXPECT_FALSE(stillOpen) << "the window did not close by itself";
+        return result;
+    }
+
+    TSettings* settings = nullptr;
+    std::unique_ptr<TAlarmSetting> alarm;
+    TAlarm_Form* form = nullptr;
+
+private:
+    TFormatSettings m_savedFormats;
+    std::unique_ptr<ScopedMessageCapture> m_messages;
+};
+
+TEST_F(AlarmFormTest, CountdownShowsEverySecondAndClosesWithOkOnTheTickThatShowsZero)
+{
+    alarm->SetAutoDismiss(true);
+    alarm->FDismissSeconds = 10;
+
+    QStringList seen;
+    QStringList expected;
+    for (int n = 10; n >= 0; --n)
+        expected << QStringLiteral("Auto Dismiss in %1").arg(n);
+
+    bool closedEarly = false;
+    const int result = showModalRunning([&] {
+        seen << form->LB_AutodismissTime->text();
+        for (int tick = 1; tick <= 10; ++tick) {
+            if (!form->isVisible())
+                closedEarly = true;
+            form->TM_DismissTimer->Fire();
+            seen << form->LB_AutodismissTime->text();
+        }
+    });
+
+    EXPECT_FALSE(closedEarly);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(result, mrOk);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->TM_DismissTimer->Enabled());
+}
+
+TEST_F(AlarmFormTest, WindowThatDoesNotCountDownWaitsForTheUser)
+{
+    struct Case
+    {
+        const char* name;
+        bool autoDismiss;
+        int seconds;
+        QString label;
+    };
+    const Case cases[] = {
+        {"zero seconds", true, 0, QStringLiteral("Auto Dismiss in 0")},
+        {"negative seconds", true, -3, QStringLiteral("Auto Dismiss in -3")},
+        {"no auto dismiss", false, 10, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alarm->SetAutoDismiss(c.autoDismiss);
+        alarm->FDismissSeconds = c.seconds;
+
+        form->show();
+        EXPECT_EQ(form->LB_AutodismissTime->text(), c.label);
+        for (int tick = 0; tick < 15; ++tick)
+            form->TM_DismissTimer->Fire();
+        EXPECT_EQ(form->LB_AutodismissTime->text(), c.label);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->TM_DismissTimer->Enabled());
+        form->hide();
+        EXPECT_FALSE(form->TM_DismissTimer->Enabled());
+    }
+}
+
+TEST_F(AlarmFormTest, OkAndEnterDoNothingUntilTheFirstTickOnEveryShow)
+{
+    for (int show = 1; show <= 2; ++show) {
+        SCOPED_TRACE(show);
+        form->show();
+        EXPECT_FALSE(form->BT_OK->isEnabled());
+        EXPECT_TRUE(form->BT_OK->isDefault());
+
+        pressEnter(form);
+        form->BT_OK->click();
+        EXPECT_TRUE(form->isVisible()) << "closed during the first second";
+
+        form->TM_DismissTimer->Fire();
+        EXPECT_TRUE(form->BT_OK->isEnabled());
+        pressEnter(form);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->ModalResult(), mrOk);
+        EXPECT_FALSE(form->TM_DismissTimer->Enabled());
+    }
+}
+
+TEST_F(AlarmFormTest, EveryWayOfClosingEndsTheModalShowAndStopsTheTick)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TAlarm_Form*)> close;
+        int result;
+    };
+    const Case cases[] = {
+        {"close box", [](TAlarm_Form* f) { f->close(); }, mrCancel},
+        {"OK clicked",
+         [](TAlarm_Form* f) {
+             f->TM_DismissTimer->Fire();
+             f->BT_OK->click();
+         },
+         mrOk},
+        {"Enter",
+         [](TAlarm_Form* f) {
+             f->TM_DismissTimer->Fire();
+             pressEnter(f);
+         },
+         mrOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(showModalRunning([&] { c.close(form); }), c.result);
+        EXPECT_FALSE(form->TM_DismissTimer->Enabled());
+    }
+}
+
+TEST_F(AlarmFormTest, WindowFitsThePictureWithinMinimumsAndIsCentred)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    ASSERT_GE(screen.width(), 600);
+    ASSERT_GE(screen.height(), 400);
+
+    struct Case
+    {
+        const char* name;
+        QSize picture;
+        // Per direction, either the window's outer size or the picture area is fixed; -1 is "follows".
+        int windowWidth, windowHeight;
+        int imageWidth, imageHeight;
+    };
+    // The rows run on one window, larger pictures first, so a later show must also shrink it.
+    const Case cases[] = {
+        {"larger than the screen", QSize(5000, 4000), screen.width(), screen.height(), -1, -1},
+        {"400 x 300", QSize(400, 300), -1, -1, 400, 300},
+        {"narrow and low", QSize(20, 20), 250, 150, -1, -1},
+        {"narrow and tall", QSize(20, 200), 250, -1, -1, 200},
+        {"wide and low", QSize(300, 10), -1, 150, 300, -1},
+        {"no picture", QSize(0, 0), 250, 150, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setPicture(c.picture.width(), c.picture.height());
+        form->show();
+        if (c.windowWidth >= 0) {
+            EXPECT_EQ(form->Width(), c.windowWidth);
+        }
+        if (c.windowHeight >= 0) {
+            EXPECT_EQ(form->Height(), c.windowHeight);
+        }
+        if (c.imageWidth >= 0) {
+            EXPECT_EQ(form->IM_Alarm->width(), c.imageWidth);
+        }
+        if (c.imageHeight >= 0) {
+            EXPECT_EQ(form->IM_Alarm->height(), c.imageHeight);
+        }
+        // The frame around the picture is constant: the design's client 291 x 156 around 103 x 105.
+        EXPECT_EQ(form->size() - form->IM_Alarm->size(), QSize(188, 51));
+        EXPECT_EQ(form->Left(), (screen.width() - form->Width()) / 2);
+        EXPECT_EQ(form->Top(), (screen.height() - form->Height()) / 2);
+        EXPECT_EQ(form->BT_OK->mapTo(form, QPoint(0, 0)), QPoint(form->width() - 174 + 46, form->height() - 37 + 6));
+        form->hide();
+    }
+    EXPECT_TRUE(form->IM_Alarm->Picture().Empty());
+}
+
+TEST_F(AlarmFormTest, TextsAndPictureAreTakenAtShowTime)
+{
+    struct Case
+    {
+        int hour, minute, second;
+        QString message;
+        int interval;
+        QString time, next;
+    };
+    const Case cases[] = {
+        {17, 5, 9, QStringLiteral("Stretch your legs"), 15, QStringLiteral("It is now 17:05:09"),
+         QStringLiteral("Next alarm in 15 minute(s)")},
+        // A record that does not repeat still shows its interval line; markup stays as typed.
+        {9, 5, 9, QStringLiteral("<b>Look away</b>"), 0, QStringLiteral("It is now 9:05:09"),
+         QStringLiteral("Next alarm in 0 minute(s)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time.toStdString());
+        ScopedClock clock(EncodeDate(2024, 3, 5) + EncodeTime(c.hour, c.minute, c.second, 0));
+        alarm->FMessage = c.message;
+        alarm->FInterval = c.interval;
+        setPicture(120, 90);
+
+        form->show();
+        EXPECT_EQ(form->TimeLB->text(), c.time);
+        EXPECT_EQ(form->MessageLB->text(), c.message);
+        EXPECT_EQ(form->MessageLB->textFormat(), Qt::PlainText);
+        EXPECT_EQ(form->NextLB->text(), c.next);
+
+        // The window shows its own copy of the picture.
+        alarm->FPicture->SetImage(solidPicture(30, 30, Qt::blue));
+        EXPECT_EQ(form->IM_Alarm->Picture().Width(), 120);
+        EXPECT_EQ(form->IM_Alarm->Picture().Image().pixelColor(0, 0), QColor(Qt::red));
+        form->hide();
+    }
+}
+
+TEST_F(AlarmFormTest, AgressiveIsReadOnEveryTickEvenWhenTheBoxIsDisabled)
+{
+    struct Case
+    {
+        const char* name;
+        bool checked;
+        bool enabled;
+        bool takesForeground;
+    };
+    const Case cases[] = {
+        {"ticked", true, true, true},
+        {"ticked but greyed out", true, false, true},
+        {"not ticked", false, true, false},
+    };
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(100, 100);
+    other.show();
+    form->show();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.raise();
+        other.activateWindow();
+        for (int i = 0; i < 10 && QApplication::activeWindow() != &other; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &other);
+
+        settings->CB_Agressive->setChecked(c.checked);
+        settings->CB_Agressive->setEnabled(c.enabled);
+        form->TM_DismissTimer->Fire();
+        for (int i = 0; i < 10 && QApplication::activeWindow() != form; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow() == form, c.takesForeground);
+    }
+    form->hide();
+}
+
+TEST_F(AlarmFormTest, WithoutACurrentAlarmTheWindowStaysHarmless)
+{
+    struct Case
+    {
+        const char* name;
+        bool noSettings;
+    };
+    const Case cases[] = {{"no current alarm", false}, {"no settings dialog", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->FCurrentAlarm = nullptr;
+        if (c.noSettings)
+            Settings = nullptr;
+
+        form->show();
+        EXPECT_EQ(QSize(form->Width(), form->Height()), QSize(250, 150));
+        EXPECT_EQ(form->MessageLB->text(), QString());
+        EXPECT_EQ(form->LB_AutodismissTime->text(), QString());
+        for (int tick = 0; tick < 3; ++tick)
+            form->TM_DismissTimer->Fire();
+        EXPECT_TRUE(form->isVisible());
+        form->BT_OK->click();
+        EXPECT_FALSE(form->isVisible());
+
+        Settings = settings;
+        settings->FCurrentAlarm = alarm.get();
+    }
+}
+
+TEST_F(AlarmFormTest, StaysOnTopWithItsCaption)
+{
+    form->show();
+    EXPECT_EQ(form->Caption(), QStringLiteral("Tovra Alarm"));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    form->hide();
+}
+
+} // namespace
