@@ -3,7 +3,9 @@
 
 #include "FR_About_Unit.h"
 
-/** This program's about box. */
+class QImage;
+
+/** This program's about box: its banner, version and note in the general about form. */
 class TFR_AboutBox : public TFR_About
 {
     Q_OBJECT
@@ -11,5 +13,8 @@ class TFR_AboutBox : public TFR_About
 public:
     explicit TFR_AboutBox(vcl::TComponent* owner);
 };
+
+/** The program's banner, drawn at start: 120 x 38 pixels. */
+QImage ProgramBanner();
 
 extern TFR_AboutBox* FR_AboutBox;

@@ -1,10 +1,215 @@
 // SPDX-License-Identifier: MIT
 #include "FR_About_Unit.h"
 
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace
+{
+
+constexpr int BannerHeight = 57;
+constexpr int ContactHeight = 70;
+constexpr int ButtonStripHeight = 28;
+constexpr int LogoFrameWidth = 125;
+constexpr int FrameBorder = 2;
+constexpr int FrameInset = FrameBorder + 1; // the border and the bevel
+
+/** A panel that draws a one-pixel lowered bevel `border` pixels inside its edge. */
+class BevelPanel : public QFrame
+{
+public:
+    BevelPanel(QWidget* parent, int border)
+        : QFrame(parent)
+        , m_border(border)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QFrame::paintEvent(event);
+        const QRect r = rect().adjusted(m_border, m_border, -m_border - 1, -m_border - 1);
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+
+private:
+    int m_border;
+};
+
+QFrame* whiteArea(QFrame* frame)
+{
+    auto* area = new QFrame(frame);
+    area->setGeometry(frame->rect().adjusted(FrameInset, FrameInset, -FrameInset, -FrameInset));
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    area->setPalette(palette);
+    area->setAutoFillBackground(true);
+    return area;
+}
+
+/** An image control filling `holder`, its picture centred. */
+QLabel* centredImage(QFrame* holder)
+{
+    auto* image = new QLabel(holder);
+    image->setGeometry(holder->rect());
+    image->setAlignment(Qt::AlignCenter);
+    return image;
+}
+
+QLabel* textLabel(QWidget* parent, const QString& text, const QRect& geometry, Qt::Alignment alignment,
+                  const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+/** Widens a centred label that its font's face cannot fit, keeping its centre. */
+void fitCentred(QLabel* label)
+{
+    const QSize hint = label->sizeHint();
+    QRect r = label->geometry();
+    if (hint.width() > r.width()) {
+        const int centre = r.center().x();
+        r.setWidth(hint.width());
+        r.moveLeft(centre - hint.width() / 2);
+    }
+    r.setHeight(qMax(r.height(), hint.height()));
+    label->setGeometry(r);
+}
+
+QPainterPath checkMark(QPointF offset)
+{
+    QPainterPath path;
+    path.moveTo(offset + QPointF(3, 9));
+    path.lineTo(offset + QPointF(7, 13));
+    path.lineTo(offset + QPointF(15, 4));
+    return path;
+}
+
+} // namespace
+
+QImage MakerLogo()
+{
+    QImage logo(100, 43, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Three overlapping discs in primary colours: a neutral mark, no one's trademark.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    p.drawEllipse(QRectF(4, 6, 22, 22));
+    p.setBrush(QColor(0, 128, 128));
+    p.drawEllipse(QRectF(16, 15, 22, 22));
+    p.setBrush(QColor(128, 0, 0));
+    p.drawEllipse(QRectF(28, 6, 22, 22));
+    p.setPen(QColor(0, 0, 128));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(52, 0, 48, 43), Qt::AlignCenter, QStringLiteral("example"));
+    return logo;
+}
+
+QImage OkGlyph()
+{
+    QImage glyph(36, 18, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    // Normal: a green tick.
+    p.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(checkMark(QPointF(0, 0)));
+    // Disabled: the same tick embossed in grey.
+    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(checkMark(QPointF(19, 1)));
+    p.setPen(QPen(QColor(128, 128, 128), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(checkMark(QPointF(18, 0)));
+    return glyph;
+}
+
 TFR_About::TFR_About(vcl::TComponent* owner)
     : vcl::TForm(owner)
 {
     SetCaption(QStringLiteral("FR_About"));
     SetBorderStyle(vcl::TBorderStyle::bsDialog);
+    SetSkipTaskbar(true);
     SetClientSize(346, 271);
+    Font()->SetName(QStringLiteral("MS Sans Serif"));
+    Font()->SetHeight(11);
+    SetLeft(275);
+    SetTop(137);
+
+    const int width = 346;
+    const int contactTop = 271 - ButtonStripHeight - ContactHeight;
+
+    Panel3 = new QFrame(this);
+    Panel3->setGeometry(0, contactTop, width, ContactHeight);
+
+    Panel4 = new QFrame(this);
+    Panel4->setGeometry(0, 0, width, BannerHeight);
+    Panel5 = new BevelPanel(Panel4, FrameBorder);
+    Panel5->setGeometry(Panel4->rect());
+    Panel6 = whiteArea(Panel5);
+    Image2 = centredImage(Panel6);
+
+    Panel1 = new BevelPanel(Panel3, FrameBorder);
+    Panel1->setGeometry(width - LogoFrameWidth, 0, LogoFrameWidth, ContactHeight);
+    Panel2 = whiteArea(Panel1);
+    Image1 = centredImage(Panel2);
+    Image1->setPixmap(QPixmap::fromImage(MakerLogo()));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(0, BannerHeight, width, contactTop - BannerHeight);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    Label1 = textLabel(Panel3, QStringLiteral("info@example.org"), QRect(66, 41, 92, 13), Qt::AlignHCenter, Qt::blue);
+    Label2 = textLabel(Panel3, QStringLiteral("www.example.org"), QRect(23, 24, 180, 13), Qt::AlignHCenter, Qt::blue);
+    fitCentred(Label1);
+    fitCentred(Label2);
+
+    Panel7 = new QFrame(this);
+    Panel7->setGeometry(0, 271 - ButtonStripHeight, width, ButtonStripHeight);
+    SpeedButton1 = new QToolButton(Panel7);
+    SpeedButton1->setGeometry(140, 1, 81, 25);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setText(QStringLiteral("OK"));
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QImage glyph = OkGlyph();
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, 18, 18)), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(glyph.copy(18, 0, 18, 18)), QIcon::Disabled);
+    SpeedButton1->setIcon(icon);
+    SpeedButton1->setIconSize(QSize(18, 18));
+    // Users expect OK to close an about box; the caller ignores the result.
+    vcl::Connect(SpeedButton1, &QToolButton::clicked, this, [this] { SetModalResult(vcl::mrOk); });
+
+    // Wider than the 21 pixels designed, still ending where designed, so a face wider than the designed
+    // one does not clip the version.
+    Label3 = textLabel(Panel6, QStringLiteral("v1.0"), QRect(312 + 21 - 60, 32, 60, 13), Qt::AlignRight, Qt::red);
 }

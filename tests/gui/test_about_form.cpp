@@ -1,2 +1,118 @@
 // SPDX-License-Identifier: MIT
+#include "about/About_Form.h"
+#include "about/FR_About_Unit.h"
+#include "platform/Forms.h"
+
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace vcl;
+
+namespace
+{
+
+/** The number of distinct colours, to tell a drawn picture from a blank one. */
+int colourCount(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+TEST(AboutForm, TheBoxFillsInItsBannerVersionAndNoteOverTheGeneralForm)
+{
+    auto* general = CreateLoadedForm<TFR_About>(nullptr);
+    auto* box = CreateLoadedForm<TFR_AboutBox>(nullptr);
+
+    EXPECT_EQ(general->Caption(), QStringLiteral("FR_About"));
+    EXPECT_EQ(general->Label3->text(), QStringLiteral("v1.0"));
+    EXPECT_TRUE(general->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(general->Image2->pixmap().isNull());
+
+    EXPECT_EQ(box->Caption(), QStringLiteral("FR_AboutBox"));
+    EXPECT_EQ(box->Label3->text(), QStringLiteral("v1.3"));
+    EXPECT_GE(box->Memo1->toPlainText().split(QStringLiteral("\n\n")).size(), 6);
+    EXPECT_TRUE(box->Memo1->isReadOnly());
+    EXPECT_EQ(box->Image2->pixmap().size(), QSize(120, 38));
+    EXPECT_EQ(box->Image1->pixmap().size(), QSize(100, 43));
+    EXPECT_GT(colourCount(box->Image2->pixmap().toImage()), 2);
+    EXPECT_GT(colourCount(box->Image1->pixmap().toImage()), 2);
+    // The version sits inside the banner's white area, and no label clips its text, whatever face
+    // fontconfig picks for the designed one.
+    EXPECT_TRUE(box->Panel6->rect().contains(box->Label3->geometry()));
+    for (const QLabel* label : {box->Label1, box->Label2, box->Label3}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_FALSE(label->text().isEmpty());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
+    }
+
+    box->Free();
+    general->Free();
+}
+
+TEST(AboutForm, OkGlyphHoldsADistinctNormalAndDisabledImage)
+{
+    const QImage glyph = OkGlyph();
+    ASSERT_EQ(glyph.size(), QSize(36, 18));
+    const QImage normal = glyph.copy(0, 0, 18, 18);
+    const QImage disabled = glyph.copy(18, 0, 18, 18);
+    EXPECT_GT(colourCount(normal), 1);
+    EXPECT_GT(colourCount(disabled), 1);
+    EXPECT_NE(normal, disabled);
+}
+
+TEST(AboutForm, FirstShowIsAtTheDesignedPlaceAndLaterShowsWhereTheUserLeftIt)
+{
+    auto* box = CreateLoadedForm<TFR_AboutBox>(nullptr);
+    box->show();
+    EXPECT_EQ(QPoint(box->Left(), box->Top()), QPoint(275, 137));
+    EXPECT_EQ(box->size(), QSize(346, 271));
+    EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    box->SetLeft(400);
+    box->SetTop(90);
+    box->hide();
+    box->show();
+    EXPECT_EQ(QPoint(box->Left(), box->Top()), QPoint(400, 90));
+    box->hide();
+    box->Free();
+}
+
+TEST(AboutForm, OkAndTheCloseBoxEndTheModalShow)
+{
+    struct Case
+    {
+        const char* name;
+        void (*close)(TFR_AboutBox*);
+    };
+    const Case cases[] = {
+        {"OK", [](TFR_AboutBox* b) { b->SpeedButton1->click(); }},
+        {"close box", [](TFR_AboutBox* b) { b->close(); }},
+    };
+    auto* box = CreateLoadedForm<TFR_AboutBox>(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stillOpen = false;
+        QTimer::singleShot(0, box, [&] {
+            c.close(box);
+            if (box->isVisible()) {
+                stillOpen = true;
+                box->reject();
+            }
+        });
+        box->ShowModal();
+        EXPECT_FALSE(stillOpen);
+        EXPECT_FALSE(box->isVisible());
+    }
+    box->Free();
+}
+
+} // namespace
