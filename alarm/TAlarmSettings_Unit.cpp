@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TAlarmSettings_Unit.h"
 
+#include "persist/KVIniCore.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
@@ -188,14 +189,75 @@ bool TAlarmSetting::IsDue() const
     return toMs(vcl::Now()) > toMs(FNextTime);
 }
 
-void TAlarmSetting::LoadFromIni(TKVIniFormSource*, const QString&)
+namespace
 {
-    throw vcl::Exception(QStringLiteral("not available"));
+/** A stored hour or minute outside the clock (a hand-edited file) is taken as the nearest valid one,
+ *  so the alarm still loads and the rest of the file with it. */
+vcl::TDateTime storedTime(TKVIniFormSource* source, const QString& section, const QString& hourKey,
+                          const QString& minuteKey, int defaultHour)
+{
+    const int hour = std::clamp(source->ReadInteger(section, hourKey, defaultHour), 0, 23);
+    const int minute = std::clamp(source->ReadInteger(section, minuteKey, 0), 0, 59);
+    return vcl::EncodeTime(hour, minute, 0, 0);
 }
 
-void TAlarmSetting::SaveToIni(TKVIniFormSource*, const QString&) const
+struct DayKey
 {
-    throw vcl::Exception(QStringLiteral("not available"));
+    const char* key;
+    int bit;
+};
+// Monday first and Sunday last, as the file lists them.
+constexpr DayKey kDayKeys[] = {{"OnMonday", 1},   {"OnTuesday", 2},  {"OnWednesday", 3}, {"OnThursday", 4},
+                               {"OnFriday", 5},   {"OnSaturday", 6}, {"OnSunday", 0}};
+
+void decodeHourMinute(vcl::TDateTime time, int& hour, int& minute)
+{
+    int sec = 0;
+    int msec = 0;
+    vcl::DecodeTime(time, hour, minute, sec, msec);
+}
+} // namespace
+
+void TAlarmSetting::LoadFromIni(TKVIniFormSource* source, const QString& section)
+{
+    SetStartTime(storedTime(source, section, QStringLiteral("StartHour"), QStringLiteral("StartMinute"), 8));
+    SetEndTime(storedTime(source, section, QStringLiteral("EndHour"), QStringLiteral("EndMinute"), 8));
+    FRepeating = source->ReadBool(section, QStringLiteral("Repeating"), true);
+    SetInterval(source->ReadInteger(section, QStringLiteral("Interval"), 15));
+    FMessage = source->ReadString(section, QStringLiteral("Message"), QStringLiteral("Alarm"));
+    FDismissSeconds = source->ReadInteger(section, QStringLiteral("Dismiss"), 120);
+    SetPictureFile(source->ReadString(section, QStringLiteral("Picture"), QStringLiteral("Alarm.bmp")));
+    SetAutoDismiss(source->ReadBool(section, QStringLiteral("AutoDismiss"), false));
+    for (const DayKey& day : kDayKeys) {
+        const auto bit = static_cast<TDaySet>(1u << day.bit);
+        const bool on = source->ReadBool(section, QString::fromLatin1(day.key), (FDays & bit) != 0);
+        SetDays(static_cast<TDaySet>(on ? (FDays | bit) : (FDays & ~bit)));
+    }
+}
+
+void TAlarmSetting::SaveToIni(TKVIniFormSource* source, const QString& section) const
+{
+    int hour = 0;
+    int minute = 0;
+    decodeHourMinute(FStartTime, hour, minute);
+    source->WriteInteger(section, QStringLiteral("StartHour"), hour);
+    source->WriteInteger(section, QStringLiteral("StartMinute"), minute);
+    decodeHourMinute(FEndTime, hour, minute);
+    source->WriteInteger(section, QStringLiteral("EndHour"), hour);
+    source->WriteInteger(section, QStringLiteral("EndMinute"), minute);
+    source->WriteBool(section, QStringLiteral("Repeating"), FRepeating);
+    source->WriteInteger(section, QStringLiteral("Interval"), FInterval);
+    source->WriteString(section, QStringLiteral("Message"), FMessage);
+    source->WriteInteger(section, QStringLiteral("Dismiss"), FDismissSeconds);
+    // The path field takes several lines, a file value only one: a line break typed into the path
+    // is no part of a file name, so it is dropped and the path reads back as one.
+    QString picture = FPictureFile;
+    picture.remove(u'\r');
+    picture.remove(u'\n');
+    source->WriteString(section, QStringLiteral("Picture"), picture);
+    source->WriteBool(section, QStringLiteral("AutoDismiss"), FAutoDismiss);
+    for (const DayKey& day : kDayKeys)
+        source->WriteBool(section, QString::fromLatin1(day.key), (FDays & (1u << day.bit)) != 0);
 }
 
 TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)

@@ -2,6 +2,9 @@
 #include "Settings_Form.h"
 
 #include "alarm/TAlarmSettings_Unit.h"
+#include "app/Clock_Form.h"
+#include "persist/KVIniComponents.h"
+#include "persist/KVIniCore.h"
 #include "platform/Bitmap.h"
 #include "platform/DateTime.h"
 
@@ -63,12 +66,32 @@ TSettings::TSettings(vcl::TComponent* owner)
     Font()->SetName(QStringLiteral("MS Sans Serif"));
     Font()->SetHeight(11);
     SetPosition(vcl::poScreenCenter);
+    // The designed place; the first showing centres the dialog, and this is what a first run stores.
+    SetLeft(348);
+    SetTop(213);
 
     DL_SelectPicture = new vcl::TOpenDialog(this);
     DL_SelectPicture->SetName(QStringLiteral("DL_SelectPicture"));
     DL_SelectPicture->SetFilter(QStringLiteral("Bitmap Files|*.bmp"));
     DL_SelectPicture->SetDefaultExt(QStringLiteral("*.bmp"));
     DL_SelectPicture->SetOptions(vcl::ofHideReadOnly | vcl::ofPathMustExist | vcl::ofFileMustExist);
+
+    // Options and alarms live in the clock window's preferences file.
+    KV_IniFormSource = new TKVIniFormSource(this);
+    KV_IniFormSource->SetName(QStringLiteral("KV_IniFormSource"));
+    KV_IniFormSource->SetAutoLink(true);
+    KV_IniFormSource->SetPrefSource(Main_Form ? Main_Form->KV_IniFile : nullptr);
+    KV_IniFormSource->AfterLoad = [this](vcl::TObject* s) { KV_IniAlarmsAfterLoad(s); };
+    KV_IniFormSource->AfterSave = [this](vcl::TObject* s) { KV_IniAlarmsAfterSave(s); };
+    KV_IniForm = new TKVIniForm(this);
+    KV_IniForm->SetName(QStringLiteral("KV_IniForm"));
+    KV_IniForm->SetIniSection(QStringLiteral("Settings"));
+    KV_IniForm->SetIniSource(KV_IniFormSource);
+    for (TKVIniSimpleProperty* unused : {KV_IniForm->PrefWidth(), KV_IniForm->PrefHeight(), KV_IniForm->PrefCaption(),
+                                         KV_IniForm->PrefCtl3D(), KV_IniForm->PrefPosition()}) {
+        unused->SetStorePref(false);
+        unused->SetRecallPref(false);
+    }
 
     // The pages sit inside the page control's frame, as a page control with hidden tabs shows them.
     PC_Pages = place(new QStackedWidget(this), 0, 0, 427, 389);
@@ -169,6 +192,8 @@ TSettings::TSettings(vcl::TComponent* owner)
     auto on = [this](auto* sender, auto signal, void (TSettings::*handler)(vcl::TObject*)) {
         vcl::Connect(sender, signal, this, [this, handler]() { (this->*handler)(this); });
     };
+    OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
+    OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
     OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
     AlarmList->OnClick = [this](vcl::TObject*) { AlarmListClick(this); };
     AlarmList->OnDblClick = [this](vcl::TObject*) { BT_EditClick(this); };
@@ -190,14 +215,13 @@ TSettings::TSettings(vcl::TComponent* owner)
     on(BT_Save, &QPushButton::clicked, &TSettings::BT_SaveClick);
     on(BT_Revert, &QPushButton::clicked, &TSettings::BT_RevertClick);
     on(BT_Cancel, &QPushButton::clicked, &TSettings::BT_RevertClick);
-
-    if (AlarmList->Count() == 0)
-        AddDefaultAlarm();
 }
 
 TSettings::~TSettings()
 {
     // The controls outlive this body (Qt deletes children later); their handlers capture this.
+    OnCreate = nullptr;
+    OnDestroy = nullptr;
     OnShow = nullptr;
     AlarmList->OnClick = nullptr;
     AlarmList->OnDblClick = nullptr;
@@ -211,6 +235,83 @@ TSettings::~TSettings()
 TAlarmSetting* TSettings::AlarmAt(int index) const
 {
     return vcl::As<TAlarmSetting>(AlarmList->Objects(index));
+}
+
+void TSettings::FormCreate(vcl::TObject*)
+{
+    // Without the clock window's file (a dialog made on its own) it starts from the defaults.
+    if (KV_IniFormSource->PrefSource())
+        KV_IniFormSource->Load();
+    if (AlarmList->Count() == 0)
+        AddDefaultAlarm();
+}
+
+void TSettings::FormDestroy(vcl::TObject*)
+{
+    if (KV_IniFormSource->PrefSource())
+        KV_IniFormSource->Save();
+}
+
+namespace
+{
+// A damaged count far beyond the sections present must not make millions of default alarms: after
+// this many missing sections in a row the rest are taken as absent.
+constexpr int kMissingSectionsInARow = 10;
+
+bool sectionPresent(TKVIniFormSource* source, const QString& section)
+{
+    static const char* const keys[] = {"StartHour", "StartMinute", "EndHour",     "EndMinute",   "Repeating",
+                                       "Interval",  "Message",     "Dismiss",     "Picture",     "AutoDismiss",
+                                       "OnMonday",  "OnTuesday",   "OnWednesday", "OnThursday",  "OnFriday",
+                                       "OnSaturday", "OnSunday"};
+    const QString absent = QStringLiteral("\x01absent\x01");
+    for (const char* key : keys) {
+        if (source->ReadString(section, QString::fromLatin1(key), absent) != absent)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
+{
+    const QString settings = QStringLiteral("Settings");
+    ApplicationCaptionRG->SetItemIndex(
+        KV_IniFormSource->ReadInteger(settings, QStringLiteral("ApplicationCaption"), ApplicationCaptionRG->ItemIndex()));
+    WindowCaptionRG->SetItemIndex(
+        KV_IniFormSource->ReadInteger(settings, QStringLiteral("WindowCaption"), WindowCaptionRG->ItemIndex()));
+    CB_AlarmInFront->setChecked(KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmInFront"), true));
+    CB_Agressive->setChecked(KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmAgressive"), true));
+    const int count = KV_IniFormSource->ReadInteger(settings, QStringLiteral("AlarmCount"), 0);
+    int missingInARow = 0;
+    for (int n = 1; n <= count; ++n) {
+        const QString section = vcl::Format(QStringLiteral("Alarm.%d"), {n});
+        if (sectionPresent(KV_IniFormSource, section))
+            missingInARow = 0;
+        else if (++missingInARow > kMissingSectionsInARow)
+            break;
+        auto alarm = std::make_unique<TAlarmSetting>();
+        alarm->LoadFromIni(KV_IniFormSource, section);
+        const QString text = alarm->Describe();
+        const int index = AlarmList->Add(text, std::move(alarm));
+        const bool mark = KV_IniFormSource->ReadBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), true);
+        AlarmList->SetChecked(index, mark);
+    }
+}
+
+void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
+{
+    const QString settings = QStringLiteral("Settings");
+    KV_IniFormSource->WriteInteger(settings, QStringLiteral("ApplicationCaption"), ApplicationCaptionRG->ItemIndex());
+    KV_IniFormSource->WriteInteger(settings, QStringLiteral("WindowCaption"), WindowCaptionRG->ItemIndex());
+    KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmInFront"), CB_AlarmInFront->isChecked());
+    KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmAGressive"), CB_Agressive->isChecked());
+    KV_IniFormSource->WriteInteger(settings, QStringLiteral("AlarmCount"), AlarmList->Count());
+    for (int p = 0; p < AlarmList->Count(); ++p) {
+        const int n = p + 1;
+        AlarmAt(p)->SaveToIni(KV_IniFormSource, vcl::Format(QStringLiteral("Alarm.%d"), {n}));
+        KV_IniFormSource->WriteBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), AlarmList->Checked(p));
+    }
 }
 
 void TSettings::AddDefaultAlarm()

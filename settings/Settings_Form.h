@@ -15,6 +15,8 @@ class QStackedWidget;
 class QToolButton;
 class QWidget;
 class TAlarmSetting;
+class TKVIniForm;
+class TKVIniFormSource;
 
 /** The settings dialog: the alarm list, the alarm editor and the display options. Its controls
  *  are the only copy of the options and the alarms; the clock and alarm windows read them. */
@@ -27,6 +29,8 @@ public:
     ~TSettings() override;
 
     vcl::TOpenDialog* DL_SelectPicture;
+    TKVIniFormSource* KV_IniFormSource;
+    TKVIniForm* KV_IniForm;
     QStackedWidget* PC_Pages;
     QWidget* TS_Alarms;
     QGroupBox* GroupBox3;
@@ -85,6 +89,10 @@ public:
     void UpdateCurrentAlarm();
     void UpdatePicturePreview();
 
+    void FormCreate(vcl::TObject* Sender);
+    void FormDestroy(vcl::TObject* Sender);
+    void KV_IniAlarmsAfterLoad(vcl::TObject* Sender);
+    void KV_IniAlarmsAfterSave(vcl::TObject* Sender);
     void FormShow(vcl::TObject* Sender);
     void BT_AddClick(vcl::TObject* Sender);
     void BT_EditClick(vcl::TObject* Sender);

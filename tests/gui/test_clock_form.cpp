@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -29,6 +30,8 @@ class ClockWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         m_savedFormats = FormatSettings;
         SetDisplayFormats();
         m_app = std::make_unique<TApplication>();
@@ -49,6 +52,7 @@ protected:
         Alarm_Form = nullptr;
         FR_AboutBox = nullptr;
         FormatSettings = m_savedFormats;
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
     }
 
     /** A repeating 8:00 to 17:00 alarm every 15 minutes, enabled, next due at `next`. */
@@ -67,6 +71,8 @@ protected:
         return raw;
     }
 
+    QTemporaryDir m_config;
+    QByteArray m_savedConfig;
     ScopedMessageCapture m_boxes; // the default alarm's picture warning, if any
     ScopedClock m_clock{kMonday + EncodeTime(9, 30, 20, 0)};
     TFormatSettings m_savedFormats;
