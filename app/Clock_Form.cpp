@@ -93,6 +93,7 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     : vcl::TForm(owner)
 {
     setObjectName(QStringLiteral("Main_Form"));
+    SetName(QStringLiteral("Main_Form"));
     SetCaption(QStringLiteral("Tovra"));
     SetBorderStyle(vcl::TBorderStyle::bsToolWindow);
     SetClientSize(89, 51);

@@ -150,6 +150,15 @@ void TComponent::notifyRemoval()
     }
 }
 
+TComponent* TComponent::FindComponent(const QString& name) const
+{
+    for (TComponent* c : m_components) {
+        if (c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
 void TComponent::BeginLoading()
 {
     m_state |= csLoading;

@@ -128,6 +128,8 @@ public:
     TComponent* Owner() const { return m_owner; }
     int ComponentCount() const { return static_cast<int>(m_components.size()); }
     TComponent* Components(int index) const { return m_components.at(index); }
+    /** The owned component of that name (letter case ignored), or null. */
+    TComponent* FindComponent(const QString& name) const;
 
     QString Name() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }

@@ -449,6 +449,24 @@ void TApplication::BringToFront()
         desktop::SetForegroundWidget(target);
 }
 
+TForm* TApplication::FindForm(const QString& name) const
+{
+    for (TForm* form : m_forms) {
+        if (form->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return form;
+    }
+    return nullptr;
+}
+
+TComponent* FindGlobalComponent(const QString& reference)
+{
+    const qsizetype dot = reference.indexOf(u'.');
+    if (!Application || dot < 0)
+        return nullptr;
+    TForm* form = Application->FindForm(reference.left(dot));
+    return form ? form->FindComponent(reference.mid(dot + 1)) : nullptr;
+}
+
 quintptr TApplication::Handle() const
 {
     return m_taskbar ? m_taskbar->winId() : 0;

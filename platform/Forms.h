@@ -170,6 +170,8 @@ public:
     }
 
     TForm* MainForm() const { return m_mainForm; }
+    /** A form created so far, by its Name. */
+    TForm* FindForm(const QString& name) const;
     /** Shows the main form and dispatches events until it closes. */
     void Run();
     /** Ends the event loop, also from inside modal loops. */
@@ -211,6 +213,10 @@ private:
     std::unique_ptr<TaskbarWindow> m_taskbar;
 };
 extern TApplication* Application;
+
+/** Resolves a reference to another window's component, written "Form.Component" as a form
+ *  description names it; null while that window does not exist. */
+TComponent* FindGlobalComponent(const QString& reference);
 
 /** A timer component: Interval in ms, Enabled, OnTimer run inside the guard. Precise, so a
  *  once-a-second display neither repeats nor skips a second. */

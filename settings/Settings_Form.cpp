@@ -2,7 +2,6 @@
 #include "Settings_Form.h"
 
 #include "alarm/TAlarmSettings_Unit.h"
-#include "app/Clock_Form.h"
 #include "persist/KVIniComponents.h"
 #include "persist/KVIniCore.h"
 #include "platform/Bitmap.h"
@@ -80,7 +79,8 @@ TSettings::TSettings(vcl::TComponent* owner)
     KV_IniFormSource = new TKVIniFormSource(this);
     KV_IniFormSource->SetName(QStringLiteral("KV_IniFormSource"));
     KV_IniFormSource->SetAutoLink(true);
-    KV_IniFormSource->SetPrefSource(Main_Form ? Main_Form->KV_IniFile : nullptr);
+    KV_IniFormSource->SetPrefSource(
+        dynamic_cast<TKVIniPrefSource*>(vcl::FindGlobalComponent(QStringLiteral("Main_Form.KV_IniFile"))));
     KV_IniFormSource->AfterLoad = [this](vcl::TObject* s) { KV_IniAlarmsAfterLoad(s); };
     KV_IniFormSource->AfterSave = [this](vcl::TObject* s) { KV_IniAlarmsAfterSave(s); };
     KV_IniForm = new TKVIniForm(this);
