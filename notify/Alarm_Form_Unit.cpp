@@ -146,10 +146,8 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     AlignControls();
 }
 
-TAlarm_Form::~TAlarm_Form()
-{
-    TM_DismissTimer->OnTimer = nullptr;
-}
+// The timer is an owned component: freed (and its handler with it) before this body runs.
+TAlarm_Form::~TAlarm_Form() = default;
 
 void TAlarm_Form::AlignControls()
 {

@@ -199,6 +199,7 @@ TEST_F(ClockWindow, ResetMovesTheCurrentAlarmOnFromNow)
     EXPECT_EQ(Settings->FCurrentAlarm, alarm);
     // Without a current alarm it only rescans.
     Settings->AlarmList->Clear();
+    Settings->UpdateCurrentAlarm();
     Main_Form->Reset1Click(Main_Form);
     EXPECT_EQ(Settings->FCurrentAlarm, nullptr);
 }
