@@ -26,7 +26,7 @@ build-asan: deps
 # Every test of the normal build (unit, gui, e2e), then unit and gui again under the sanitizers.
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j$(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure --no-tests=error -j$(JOBS) -L 'unit|gui'
 
 release: deps
