@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FR_About_Unit.h"
 
+#include "platform/Controls.h"
+
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
@@ -21,35 +23,6 @@ constexpr int LogoFrameWidth = 125;
 constexpr int FrameBorder = 2;
 constexpr int FrameInset = FrameBorder + 1; // the border and the bevel
 
-/** A panel that draws a one-pixel lowered bevel `border` pixels inside its edge. */
-class BevelPanel : public QFrame
-{
-public:
-    BevelPanel(QWidget* parent, int border)
-        : QFrame(parent)
-        , m_border(border)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QFrame::paintEvent(event);
-        const QRect r = rect().adjusted(m_border, m_border, -m_border - 1, -m_border - 1);
-        if (r.width() <= 0 || r.height() <= 0)
-            return;
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
-    }
-
-private:
-    int m_border;
-};
 
 QFrame* whiteArea(QFrame* frame)
 {
@@ -170,12 +143,12 @@ TFR_About::TFR_About(vcl::TComponent* owner)
 
     Panel4 = new QFrame(this);
     Panel4->setGeometry(0, 0, width, BannerHeight);
-    Panel5 = new BevelPanel(Panel4, FrameBorder);
+    Panel5 = new vcl::TBevelPanel(Panel4, FrameBorder);
     Panel5->setGeometry(Panel4->rect());
     Panel6 = whiteArea(Panel5);
     Image2 = centredImage(Panel6);
 
-    Panel1 = new BevelPanel(Panel3, FrameBorder);
+    Panel1 = new vcl::TBevelPanel(Panel3, FrameBorder);
     Panel1->setGeometry(width - LogoFrameWidth, 0, LogoFrameWidth, ContactHeight);
     Panel2 = whiteArea(Panel1);
     Image1 = centredImage(Panel2);

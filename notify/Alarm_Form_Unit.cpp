@@ -2,6 +2,7 @@
 #include "Alarm_Form_Unit.h"
 
 #include "alarm/TAlarmSettings_Unit.h"
+#include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
 #include "platform/Graphics.h"
@@ -28,35 +29,6 @@ constexpr int PictureInset = PictureBorder + 1; // the border and the bevel
 constexpr int MinimumWidth = 250;
 constexpr int MinimumHeight = 150;
 
-/** A panel that draws a one-pixel lowered bevel `border` pixels inside its edge. */
-class BevelPanel : public QFrame
-{
-public:
-    BevelPanel(QWidget* parent, int border)
-        : QFrame(parent)
-        , m_border(border)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QFrame::paintEvent(event);
-        const QRect r = rect().adjusted(m_border, m_border, -m_border - 1, -m_border - 1);
-        if (r.width() <= 0 || r.height() <= 0)
-            return;
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
-    }
-
-private:
-    int m_border;
-};
 
 QFont windowFont(const QString& name, int height, vcl::TFontStyles style = 0)
 {
@@ -108,7 +80,7 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
 
     const QFont columnFont = windowFont(QStringLiteral("Arial Black"), 11);
 
-    Panel1 = new BevelPanel(this, PictureBorder);
+    Panel1 = new vcl::TBevelPanel(this, PictureBorder);
     IM_Alarm = new vcl::TImage(Panel1);
 
     TM_DismissTimer = new vcl::TTimer(this);

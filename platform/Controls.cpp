@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QRadioButton>
@@ -21,6 +22,27 @@
 
 namespace vcl
 {
+
+TBevelPanel::TBevelPanel(QWidget* parent, int border)
+    : QFrame(parent)
+    , m_border(border)
+{
+}
+
+void TBevelPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    const QRect r = rect().adjusted(m_border, m_border, -m_border - 1, -m_border - 1);
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+}
 
 namespace
 {

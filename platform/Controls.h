@@ -7,6 +7,7 @@
 #include "DateTime.h"
 
 #include <QAbstractSpinBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -33,6 +34,19 @@ enum TColor : int {
 /** Paints the widget's field background in the given system colour. */
 void SetControlColor(QWidget* widget, TColor color);
 TColor ControlColor(const QWidget* widget);
+
+/** A panel that draws a one-pixel lowered bevel `border` pixels inside its edge. */
+class TBevelPanel : public QFrame
+{
+public:
+    TBevelPanel(QWidget* parent, int border);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_border;
+};
 
 /** A list of check-marked items, each owning an object. Items are inserted at the place their text
  *  sorts to (letter case ignored); replacing an item's text does not move it. Changing the
