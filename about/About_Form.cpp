@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "About_Form.h"
 
+#include "platform/Graphics.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -57,10 +59,11 @@ QImage ProgramBanner()
     p.drawLine(centre, centre + QPointF(std::sin(minute), -std::cos(minute)) * 12);
 
     p.setPen(QColor(0, 0, 128));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(15);
-    font.setBold(true);
-    p.setFont(font);
+    vcl::TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    font.SetHeight(15);
+    font.SetStyle(vcl::fsBold);
+    p.setFont(font.ToQFont());
     p.drawText(QRect(38, 2, 82, 19), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tovra"));
     p.setPen(QColor(128, 0, 0));
     p.drawText(QRect(38, 18, 82, 19), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Alarm"));

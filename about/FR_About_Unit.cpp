@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FR_About_Unit.h"
 
+#include "platform/Graphics.h"
 #include "platform/Controls.h"
 
 #include <QFrame>
@@ -97,10 +98,11 @@ QImage MakerLogo()
     p.setBrush(QColor(128, 0, 0));
     p.drawEllipse(QRectF(28, 6, 22, 22));
     p.setPen(QColor(0, 0, 128));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    p.setFont(font);
+    vcl::TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    font.SetHeight(12);
+    font.SetStyle(vcl::fsBold);
+    p.setFont(font.ToQFont());
     p.drawText(QRect(52, 0, 48, 43), Qt::AlignCenter, QStringLiteral("example"));
     return logo;
 }

@@ -373,8 +373,6 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        InstallFontSubstitutes();
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !m_taskbar) {
         m_taskbar = std::make_unique<TaskbarWindow>(this);
         m_taskbar->setWindowTitle(m_title);

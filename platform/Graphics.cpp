@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Graphics.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 
 #include <cmath>
@@ -20,13 +22,40 @@ int ScreenPixelsPerInch()
     return 96;
 }
 
-void InstallFontSubstitutes()
+namespace
 {
-    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")};
-    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Arial Black"), sans);
+struct FaceOnLinux
+{
+    QString family;
+    bool black = false;
+};
+
+/** The installed free face that stands for a Windows face name, looked up once per name: one
+ *  family for all the windows' faces also spares Qt a fallback search per family. */
+FaceOnLinux faceFor(const QString& name)
+{
+    static QHash<QString, FaceOnLinux> cache;
+    const QString key = name.toLower();
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    FaceOnLinux face{name, false};
+    const bool windowsSans = key == QLatin1String("arial") || key == QLatin1String("ms sans serif")
+        || key == QLatin1String("arial black");
+    if (windowsSans && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // families() lists what is installed; hasFamily() would run fontconfig's alias rules each time.
+        const QStringList installed = QFontDatabase::families();
+        for (const char* candidate : {"Liberation Sans", "Arimo", "DejaVu Sans Condensed", "DejaVu Sans"}) {
+            if (installed.contains(QString::fromLatin1(candidate), Qt::CaseInsensitive)) {
+                face.family = QString::fromLatin1(candidate);
+                break;
+            }
+        }
+        face.black = key == QLatin1String("arial black");
+    }
+    cache.insert(key, face);
+    return face;
 }
+} // namespace
 
 TFont::TFont() = default;
 
@@ -77,10 +106,13 @@ void TFont::Assign(const TFont& other)
 
 QFont TFont::ToQFont() const
 {
-    QFont f(m_name);
+    const FaceOnLinux face = faceFor(m_name);
+    QFont f(face.family);
     if (m_height > 0)
         f.setPixelSize(m_height);
     f.setBold(m_style & fsBold);
+    if (face.black)
+        f.setWeight(QFont::Black);
     f.setItalic(m_style & fsItalic);
     f.setUnderline(m_style & fsUnderline);
     f.setStrikeOut(m_style & fsStrikeOut);

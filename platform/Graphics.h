@@ -41,6 +41,8 @@ public:
     void SetStyle(TFontStyles style);
 
     void Assign(const TFont& other);
+    /** The Qt font; the Windows faces the windows name come out as an installed metric-compatible
+     *  free face, so texts fit the places designed for them. */
     QFont ToQFont() const;
 
     /** Fired after every change, so the window can apply the font. */
@@ -53,10 +55,6 @@ private:
     int m_height = 11;
     TFontStyles m_style = 0;
 };
-
-/** Maps the Windows face names the windows ask for onto metric-compatible free fonts, so texts fit
- *  the places designed for them. */
-void InstallFontSubstitutes();
 
 /** Pixels per inch of the primary screen (96 without one). */
 int ScreenPixelsPerInch();
