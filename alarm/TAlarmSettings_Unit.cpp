@@ -218,6 +218,14 @@ void decodeHourMinute(vcl::TDateTime time, int& hour, int& minute)
 }
 } // namespace
 
+QString PicturePathFromText(const QString& text)
+{
+    QString path = text;
+    path.remove(u'\r');
+    path.remove(u'\n');
+    return path;
+}
+
 void TAlarmSetting::LoadFromIni(TKVIniFormSource* source, const QString& section)
 {
     SetStartTime(storedTime(source, section, QStringLiteral("StartHour"), QStringLiteral("StartMinute"), 8));
@@ -249,12 +257,8 @@ void TAlarmSetting::SaveToIni(TKVIniFormSource* source, const QString& section) 
     source->WriteInteger(section, QStringLiteral("Interval"), FInterval);
     source->WriteString(section, QStringLiteral("Message"), FMessage);
     source->WriteInteger(section, QStringLiteral("Dismiss"), FDismissSeconds);
-    // The path field takes several lines, a file value only one: a line break typed into the path
-    // is no part of a file name, so it is dropped and the path reads back as one.
-    QString picture = FPictureFile;
-    picture.remove(u'\r');
-    picture.remove(u'\n');
-    source->WriteString(section, QStringLiteral("Picture"), picture);
+    // A file value holds one line.
+    source->WriteString(section, QStringLiteral("Picture"), PicturePathFromText(FPictureFile));
     source->WriteBool(section, QStringLiteral("AutoDismiss"), FAutoDismiss);
     for (const DayKey& day : kDayKeys)
         source->WriteBool(section, QString::fromLatin1(day.key), (FDays & (1u << day.bit)) != 0);

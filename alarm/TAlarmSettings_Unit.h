@@ -61,6 +61,10 @@ private:
     void ComputeNextTime(bool keepPending);
 };
 
+/** A picture path as typed into a field of several lines: line breaks are no part of a file name,
+ *  so they are dropped and the path is one line again. */
+QString PicturePathFromText(const QString& text);
+
 /** What the current-alarm scan needs of the alarm list. */
 struct AlarmListView
 {

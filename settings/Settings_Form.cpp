@@ -386,7 +386,7 @@ void TSettings::BT_SaveClick(vcl::TObject*)
         alarm->SetEndTime(ED_TimeEnd->Time());
         alarm->SetInterval(ED_Interval->Value());
         alarm->FRepeating = CB_Repeating->isChecked();
-        alarm->SetPictureFile(ED_Picture->toPlainText());
+        alarm->SetPictureFile(PicturePathFromText(ED_Picture->toPlainText()));
         alarm->SetAutoDismiss(CB_Dismiss->isChecked());
         alarm->FDismissSeconds = ED_Dismiss->Value();
         alarm->FMessage = ED_Message->text();
@@ -493,7 +493,7 @@ void TSettings::BT_ChoosePictureClick(vcl::TObject*)
 
 void TSettings::UpdatePicturePreview()
 {
-    const QString path = ED_Picture->toPlainText();
+    const QString path = PicturePathFromText(ED_Picture->toPlainText());
     if (!vcl::FileExists(path))
         return;
     // Loaded aside first: a file that is no usable bitmap leaves the preview as it was.

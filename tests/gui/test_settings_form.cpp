@@ -652,3 +652,22 @@ TEST_F(SettingsForm, ChoosingAPictureFillsPathAndPreviewButNotSave)
 }
 
 } // namespace
+
+TEST_F(SettingsForm, APicturePathTypedOverSeveralLinesIsTakenAsOnePath)
+{
+    const QString path = dir.filePath(QStringLiteral("wide.bmp"));
+    writeBitmap(path, 200, 100);
+    const qsizetype cut = path.size() - 4;
+    form->BT_Add->click();
+    // The path broken in two, with a stray line break at the end as well.
+    form->ED_Picture->setPlainText(path.left(cut) + QStringLiteral("\n") + path.mid(cut) + QStringLiteral("\r\n"));
+    form->UpdatePicturePreview();
+    EXPECT_EQ(form->IM_Picture->Picture().Width(), 200);
+    messages.clear();
+    form->BT_Save->click();
+
+    const TAlarmSetting* alarm = form->AlarmAt(form->AlarmList->ItemIndex());
+    EXPECT_EQ(alarm->FPictureFile, path);
+    EXPECT_EQ(alarm->FPicture->Width(), 200);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
