@@ -182,10 +182,11 @@ TMain_Form::~TMain_Form()
 void TMain_Form::FormCreate(vcl::TObject*)
 {
     KV_IniFormSource->Load();
-    // Keep the window on the screen; one beyond the top or left edge is left where it is.
-    if (vcl::Screen->Height() < Top() + Height())
+    // Keep the window on the screen; one beyond the top or left edge is left where it is. The sums
+    // are wide: a damaged position near the largest integer must not wrap round and stay off screen.
+    if (vcl::Screen->Height() < static_cast<std::int64_t>(Top()) + Height())
         SetTop(vcl::Screen->Height() - Height() - 40);
-    if (vcl::Screen->Width() < Left() + Width())
+    if (vcl::Screen->Width() < static_cast<std::int64_t>(Left()) + Width())
         SetLeft(vcl::Screen->Width() - Width() - 20);
 }
 

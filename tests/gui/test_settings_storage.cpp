@@ -1,0 +1,887 @@
+// SPDX-License-Identifier: MIT
+// The preferences between runs: the four windows created and destroyed as the program does, over a
+// real TovraAlarm.INI in a temporary config folder.
+#include "about/About_Form.h"
+#include "alarm/TAlarmSettings_Unit.h"
+#include "app/Clock_Form.h"
+#include "app/Startup.h"
+#include "notify/Alarm_Form_Unit.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Graphics.h"
+#include "settings/Settings_Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
+
+using namespace vcl;
+
+[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace
+{
+
+const TDateTime kMonday = EncodeDate(2025, 3, 3);
+
+// What a first run, closed at once, leaves behind (fonts at 96 dpi).
+const char* const kFirstRunFile = R"([Settings]
+Left=348
+Top=213
+Font.Name=MS Sans Serif
+Font.Size=8
+Font.Bold=0
+Font.Italic=0
+Font.Underline=0
+Font.StrikeOut=0
+ApplicationCaption=3
+WindowCaption=2
+AlarmInFront=1
+AlarmAGressive=1
+AlarmCount=1
+Alarm1On=1
+
+[Alarm.1]
+StartHour=8
+StartMinute=0
+EndHour=17
+EndMinute=0
+Repeating=1
+Interval=15
+Message=Time to stretch
+Dismiss=0
+Picture=Alarm.bmp
+AutoDismiss=0
+OnMonday=1
+OnTuesday=1
+OnWednesday=1
+OnThursday=1
+OnFriday=1
+OnSaturday=0
+OnSunday=0
+
+[Clock]
+Left=400
+Top=400
+Font.Name=Arial
+Font.Size=7
+Font.Bold=0
+Font.Italic=0
+Font.Underline=0
+Font.StrikeOut=0
+)";
+
+/** The file's lines that carry meaning: section headers and key lines, trimmed, blank lines left out. */
+QStringList meaningfulLines(const QByteArray& bytes)
+{
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(bytes).split(u'\n')) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+/** The value of `key` in `section` as the file holds it (names compared case-blind, as a read does). */
+std::optional<QString> valueIn(const QStringList& lines, const QString& section, const QString& key)
+{
+    bool inSection = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(u'[')) {
+            inSection = line.mid(1, line.indexOf(u']') - 1).compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inSection && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return std::nullopt;
+}
+
+QStringList sectionsOf(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        if (line.startsWith(u'['))
+            out << line;
+    return out;
+}
+
+int hourOf(TDateTime t)
+{
+    int h = 0, m = 0, s = 0, ms = 0;
+    DecodeTime(t, h, m, s, ms);
+    return h;
+}
+
+int minuteOf(TDateTime t)
+{
+    int h = 0, m = 0, s = 0, ms = 0;
+    DecodeTime(t, h, m, s, ms);
+    return m;
+}
+
+QString bit(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+class SettingsStorage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_config.isValid());
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        // Relative picture names ("Alarm.bmp") are looked for here, where there is none.
+        m_savedCwd = QDir::currentPath();
+        QDir::setCurrent(m_config.path());
+        m_savedFormats = FormatSettings;
+        SetDisplayFormats();
+        m_picture = m_config.filePath(QStringLiteral("break.bmp"));
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(m_picture, "BMP"));
+    }
+
+    void TearDown() override
+    {
+        if (m_app)
+            exitProgram();
+        ::chmod(QFile::encodeName(m_config.path()).constData(), 0700);
+        ::chmod(QFile::encodeName(iniPath()).constData(), 0600);
+        QDir::setCurrent(m_savedCwd);
+        FormatSettings = m_savedFormats;
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+
+    QString iniPath() const { return m_config.filePath(QStringLiteral("TovraAlarm.INI")); }
+
+    void writeIni(const QByteArray& text)
+    {
+        QFile f(iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    QByteArray iniBytes() const
+    {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList iniLines() const { return meaningfulLines(iniBytes()); }
+
+    /** Start-up as the program does it: the four windows in their order. */
+    void startProgram()
+    {
+        m_app = std::make_unique<TApplication>();
+        m_app->CreateForm(Main_Form);
+        m_app->CreateForm(Settings);
+        m_app->CreateForm(Alarm_Form);
+        m_app->CreateForm(FR_AboutBox);
+    }
+
+    /** Shutdown: the windows freed in reverse, which stores the preferences. */
+    void exitProgram()
+    {
+        m_app->DestroyForms();
+        m_app.reset();
+        Main_Form = nullptr;
+        Settings = nullptr;
+        Alarm_Form = nullptr;
+        FR_AboutBox = nullptr;
+    }
+
+    void restart()
+    {
+        exitProgram();
+        startProgram();
+    }
+
+    int indexWithMessage(const QString& message) const
+    {
+        for (int i = 0; i < Settings->AlarmList->Count(); ++i)
+            if (Settings->AlarmAt(i)->FMessage == message)
+                return i;
+        return -1;
+    }
+
+    QList<ShownMessage> boxesOf(TMsgDlgType type) const
+    {
+        QList<ShownMessage> out;
+        for (const ShownMessage& m : m_boxes.messages())
+            if (m.type == type)
+                out << m;
+        return out;
+    }
+
+    /** Adds an alarm through the editor and saves it. */
+    void addThroughEditor(TDateTime start, const QString& message, const QString& picture)
+    {
+        Settings->BT_Add->click();
+        Settings->ED_TimeStart->SetTime(start);
+        Settings->ED_Message->setText(message);
+        Settings->ED_Picture->setPlainText(picture);
+        Settings->ED_TimeStartChange(Settings);
+        Settings->BT_Save->click();
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_savedConfig;
+    QString m_savedCwd;
+    QString m_picture; // a real bitmap, so that alarms pointing at it load without a warning
+    ScopedMessageCapture m_boxes;
+    ScopedClock m_clock{kMonday + EncodeTime(10, 3, 0, 0)};
+    TFormatSettings m_savedFormats;
+    std::unique_ptr<TApplication> m_app;
+};
+
+// --- the whole file -------------------------------------------------------------------------
+
+TEST_F(SettingsStorage, FirstRunClosedAtOnceWritesTheWholeDefaultFileInOrder)
+{
+    ASSERT_EQ(ScreenPixelsPerInch(), 96);
+    startProgram();
+    EXPECT_EQ(Main_Form->Left(), 400);
+    EXPECT_EQ(Main_Form->Top(), 400);
+    exitProgram();
+
+    const QStringList expected = meaningfulLines(kFirstRunFile);
+    const QStringList written = iniLines();
+    for (qsizetype i = 0; i < std::max(expected.size(), written.size()); ++i) {
+        SCOPED_TRACE(testing::Message() << "line " << i + 1);
+        EXPECT_EQ(i < written.size() ? written[i] : QString(), i < expected.size() ? expected[i] : QString());
+    }
+    // One blank line between sections, nothing before the first.
+    EXPECT_TRUE(iniBytes().startsWith("[Settings]\n"));
+    EXPECT_TRUE(iniBytes().contains("Alarm1On=1\n\n[Alarm.1]\n"));
+    EXPECT_TRUE(iniBytes().contains("OnSunday=0\n\n[Clock]\n"));
+    // The only box of a first run is the missing default picture's warning.
+    EXPECT_TRUE(boxesOf(TMsgDlgType::mtError).isEmpty());
+}
+
+struct KeyCase
+{
+    QString section;
+    QString key;
+    QString stored; // not the default, so a read that ignored the key would show
+    QString defaultValue;
+    std::function<QString()> loaded; // what the windows hold, in the file's notation
+};
+
+std::vector<KeyCase> everyKey(const QString& picture)
+{
+    auto clockFont = [] { return Main_Form->Font(); };
+    auto dialogFont = [] { return Settings->Font(); };
+    auto alarm = [] { return Settings->AlarmAt(0); };
+    auto num = [](int v) { return QString::number(v); };
+    auto day = [alarm](int b) { return bit(alarm()->FDays & (1u << b)); };
+    const QString clock = QStringLiteral("Clock");
+    const QString settings = QStringLiteral("Settings");
+    const QString a1 = QStringLiteral("Alarm.1");
+    return {
+        {settings, "Left", "50", "348", [=] { return num(Settings->Left()); }},
+        {settings, "Top", "60", "213", [=] { return num(Settings->Top()); }},
+        {settings, "Font.Name", "Tahoma", "MS Sans Serif", [=] { return dialogFont()->Name(); }},
+        {settings, "Font.Size", "10", "8", [=] { return num(dialogFont()->Size()); }},
+        {settings, "Font.Bold", "1", "0", [=] { return bit(dialogFont()->Style() & fsBold); }},
+        {settings, "Font.Italic", "1", "0", [=] { return bit(dialogFont()->Style() & fsItalic); }},
+        {settings, "Font.Underline", "1", "0", [=] { return bit(dialogFont()->Style() & fsUnderline); }},
+        {settings, "Font.StrikeOut", "1", "0", [=] { return bit(dialogFont()->Style() & fsStrikeOut); }},
+        {settings, "ApplicationCaption", "1", "3", [=] { return num(Settings->ApplicationCaptionRG->ItemIndex()); }},
+        {settings, "WindowCaption", "0", "2", [=] { return num(Settings->WindowCaptionRG->ItemIndex()); }},
+        {settings, "AlarmInFront", "0", "1", [=] { return bit(Settings->CB_AlarmInFront->isChecked()); }},
+        {settings, "AlarmAGressive", "0", "1", [=] { return bit(Settings->CB_Agressive->isChecked()); }},
+        {settings, "AlarmCount", "1", "1", [=] { return num(Settings->AlarmList->Count()); }},
+        {settings, "Alarm1On", "0", "1", [=] { return bit(Settings->AlarmList->Checked(0)); }},
+        {a1, "StartHour", "9", "8", [=] { return num(hourOf(alarm()->FStartTime)); }},
+        {a1, "StartMinute", "30", "0", [=] { return num(minuteOf(alarm()->FStartTime)); }},
+        {a1, "EndHour", "16", "8", [=] { return num(hourOf(alarm()->FEndTime)); }},
+        {a1, "EndMinute", "45", "0", [=] { return num(minuteOf(alarm()->FEndTime)); }},
+        {a1, "Repeating", "0", "1", [=] { return bit(alarm()->FRepeating); }},
+        {a1, "Interval", "30", "15", [=] { return num(alarm()->FInterval); }},
+        {a1, "Message", "Look away", "Alarm", [=] { return alarm()->FMessage; }},
+        {a1, "Dismiss", "20", "120", [=] { return num(alarm()->FDismissSeconds); }},
+        {a1, "Picture", picture, "Alarm.bmp", [=] { return alarm()->FPictureFile; }},
+        {a1, "AutoDismiss", "1", "0", [=] { return bit(alarm()->FAutoDismiss); }},
+        {a1, "OnMonday", "0", "1", [=] { return day(1); }},
+        {a1, "OnTuesday", "0", "1", [=] { return day(2); }},
+        {a1, "OnWednesday", "0", "1", [=] { return day(3); }},
+        {a1, "OnThursday", "0", "1", [=] { return day(4); }},
+        {a1, "OnFriday", "0", "1", [=] { return day(5); }},
+        {a1, "OnSaturday", "1", "0", [=] { return day(6); }},
+        {a1, "OnSunday", "1", "0", [=] { return day(0); }},
+        {clock, "Left", "120", "400", [=] { return num(Main_Form->Left()); }},
+        {clock, "Top", "130", "400", [=] { return num(Main_Form->Top()); }},
+        {clock, "Font.Name", "Courier New", "Arial", [=] { return clockFont()->Name(); }},
+        {clock, "Font.Size", "12", "7", [=] { return num(clockFont()->Size()); }},
+        {clock, "Font.Bold", "1", "0", [=] { return bit(clockFont()->Style() & fsBold); }},
+        {clock, "Font.Italic", "1", "0", [=] { return bit(clockFont()->Style() & fsItalic); }},
+        {clock, "Font.Underline", "1", "0", [=] { return bit(clockFont()->Style() & fsUnderline); }},
+        {clock, "Font.StrikeOut", "1", "0", [=] { return bit(clockFont()->Style() & fsStrikeOut); }},
+    };
+}
+
+/** The file of `cases` in the order the program writes it, leaving out the key at `skip`. */
+QByteArray fileOf(const std::vector<KeyCase>& cases, std::optional<size_t> skip = std::nullopt)
+{
+    QByteArray out;
+    QString section;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].section != section) {
+            section = cases[i].section;
+            out += (out.isEmpty() ? "[" : "\n[") + section.toUtf8() + "]\n";
+        }
+        if (skip != i)
+            out += (cases[i].key + u'=' + cases[i].stored).toUtf8() + '\n';
+    }
+    return out;
+}
+
+TEST_F(SettingsStorage, EveryKeyIsReadIntoItsWindowAndWrittenBackUnchanged)
+{
+    const std::vector<KeyCase> cases = everyKey(m_picture);
+    const QByteArray file = fileOf(cases);
+    writeIni(file);
+    startProgram();
+    ASSERT_EQ(Settings->AlarmList->Count(), 1);
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE((c.section + u' ' + c.key).toStdString());
+        EXPECT_EQ(c.loaded(), c.stored);
+    }
+    exitProgram();
+    // Same values, same order, same layout: a run that changes nothing leaves the file as it was.
+    EXPECT_EQ(iniBytes(), file);
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+TEST_F(SettingsStorage, EveryAbsentKeyLoadsItsDefaultAndIsWrittenWithIt)
+{
+    const std::vector<KeyCase> cases = everyKey(m_picture);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const KeyCase& c = cases[i];
+        if (c.key == u"AlarmCount")
+            continue; // without it no alarm is read: its own test
+        SCOPED_TRACE((c.section + u' ' + c.key).toStdString());
+        writeIni(fileOf(cases, i));
+        startProgram();
+        ASSERT_EQ(Settings->AlarmList->Count(), 1);
+        EXPECT_EQ(c.loaded(), c.defaultValue);
+        exitProgram();
+        EXPECT_EQ(valueIn(iniLines(), c.section, c.key), c.defaultValue);
+    }
+}
+
+TEST_F(SettingsStorage, SectionWithOnlyAStartTimeEndsAtEightAndFiresMondayToFriday)
+{
+    writeIni("[Settings]\nAlarmCount=1\n[Alarm.1]\nStartHour=7\n");
+    startProgram();
+    ASSERT_EQ(Settings->AlarmList->Count(), 1);
+    const TAlarmSetting* a = Settings->AlarmAt(0);
+    EXPECT_EQ(TimeToMSecs(a->FStartTime), TimeToMSecs(EncodeTime(7, 0, 0, 0)));
+    EXPECT_EQ(TimeToMSecs(a->FEndTime), TimeToMSecs(EncodeTime(8, 0, 0, 0))); // not the default alarm's 17:00
+    EXPECT_EQ(a->FDays, TDaySet(62));
+    EXPECT_TRUE(a->FRepeating);
+    EXPECT_EQ(a->FInterval, 15);
+    EXPECT_EQ(a->FMessage, QStringLiteral("Alarm"));
+    EXPECT_EQ(a->FDismissSeconds, 120);
+    EXPECT_FALSE(a->FAutoDismiss);
+    EXPECT_TRUE(Settings->AlarmList->Checked(0));
+}
+
+// --- options and marks ----------------------------------------------------------------------
+
+TEST_F(SettingsStorage, AgressiveIsWrittenAsAlarmAGressiveAndFoundAgainOnTheNextRun)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "checked" : "unchecked");
+        startProgram();
+        Settings->CB_Agressive->setChecked(on);
+        exitProgram();
+        const QStringList lines = iniLines();
+        EXPECT_TRUE(lines.contains(QStringLiteral("AlarmAGressive=") + bit(on)));
+        EXPECT_EQ(lines.filter(QStringLiteral("agressive"), Qt::CaseInsensitive).size(), 1);
+        startProgram();
+        EXPECT_EQ(Settings->CB_Agressive->isChecked(), on);
+        exitProgram();
+    }
+}
+
+TEST_F(SettingsStorage, AnUnmarkedAlarmStaysUnmarkedWhereverItSorts)
+{
+    // The alarm of section Alarm.2 ("two") sorts first, in the middle or last by its start time.
+    struct Case
+    {
+        const char* name;
+        int hours[3];
+        int expectedIndex;
+    };
+    const Case cases[] = {
+        {"first", {8, 10, 9}, 0},
+        {"middle", {10, 8, 9}, 1},
+        {"last", {8, 9, 10}, 2},
+    };
+    const char* const messages[] = {"one", "two", "three"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = "[Settings]\nAlarmCount=3\nAlarm1On=1\nAlarm2On=0\nAlarm3On=1\n";
+        for (int n = 0; n < 3; ++n)
+            file += QStringLiteral("[Alarm.%1]\nStartHour=%2\nEndHour=17\nMessage=%3\nPicture=%4\n")
+                        .arg(n + 1)
+                        .arg(c.hours[n])
+                        .arg(QString::fromLatin1(messages[n]), m_picture)
+                        .toUtf8();
+        writeIni(file);
+        startProgram();
+        ASSERT_EQ(Settings->AlarmList->Count(), 3);
+        const int two = indexWithMessage(QStringLiteral("two"));
+        EXPECT_EQ(two, c.expectedIndex);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Settings->AlarmList->Checked(i), i != two) << "item " << i;
+        exitProgram();
+
+        // Stored in list order: "two" now lives in the section of its position, with its mark.
+        const QStringList lines = iniLines();
+        const QString n = QString::number(c.expectedIndex + 1);
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Alarm.") + n, QStringLiteral("Message")), QStringLiteral("two"));
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("Alarm%1On").arg(k)),
+                      bit(QString::number(k) != n))
+                << "mark " << k;
+    }
+}
+
+// --- alarm values ---------------------------------------------------------------------------
+
+TEST_F(SettingsStorage, StartTimeIsStoredAsHourAndMinuteAndComesBackWithoutSeconds)
+{
+    struct Case
+    {
+        int h, m, s, ms;
+        const char* hour;
+        const char* minute;
+    };
+    const Case cases[] = {
+        {8, 0, 30, 0, "8", "0"},
+        {12, 34, 59, 999, "12", "34"}, // never rounded up to the next minute
+        {23, 59, 59, 999, "23", "59"}, // nor to the next day
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.h << ':' << c.m << ':' << c.s << '.' << c.ms);
+        QFile::remove(iniPath());
+        startProgram();
+        Settings->AlarmList->Clear();
+        addThroughEditor(EncodeTime(c.h, c.m, c.s, c.ms), QStringLiteral("edited"), m_picture);
+        ASSERT_EQ(Settings->AlarmList->Count(), 1);
+        exitProgram();
+
+        const QStringList lines = iniLines();
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Alarm.1"), QStringLiteral("StartHour")), QString::fromLatin1(c.hour));
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Alarm.1"), QStringLiteral("StartMinute")), QString::fromLatin1(c.minute));
+        startProgram();
+        ASSERT_EQ(Settings->AlarmList->Count(), 1);
+        EXPECT_EQ(TimeToMSecs(Settings->AlarmAt(0)->FStartTime), TimeToMSecs(EncodeTime(c.h, c.m, 0, 0)));
+        exitProgram();
+    }
+}
+
+TEST_F(SettingsStorage, MessagesWithCommasPercentSignsAndQuotesComeBackUnchanged)
+{
+    const char* const messages[] = {
+        "Stand up, stretch, sit down",
+        "100% done",
+        "%s %d %%",
+        "Say \"hello\" to the window",
+        "\"Quoted\" at the start",
+        "at the end \"quoted\"",
+        "It's 'time'",
+        "a=b; [c]",
+    };
+    for (const char* m : messages) {
+        const QString message = QString::fromUtf8(m);
+        SCOPED_TRACE(m);
+        QFile::remove(iniPath());
+        startProgram();
+        Settings->AlarmList->Clear();
+        addThroughEditor(EncodeTime(9, 0, 0, 0), message, m_picture);
+        exitProgram();
+        EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Alarm.1"), QStringLiteral("Message")), message);
+        startProgram();
+        ASSERT_EQ(Settings->AlarmList->Count(), 1);
+        EXPECT_EQ(Settings->AlarmAt(0)->FMessage, message);
+        EXPECT_EQ(sectionsOf(iniLines()).size(), 3);
+        exitProgram();
+    }
+}
+
+TEST_F(SettingsStorage, TheDefaultAlarmsValuesAreScheduledFromTheMomentOfLoading)
+{
+    struct Case
+    {
+        int h, m;
+        int nextH, nextM;
+    };
+    const Case cases[] = {{10, 3, 10, 18}, {7, 0, 8, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loaded at " << c.h << ':' << c.m);
+        writeIni(R"([Settings]
+AlarmCount=1
+Alarm1On=1
+[Alarm.1]
+StartHour=8
+StartMinute=0
+EndHour=17
+EndMinute=0
+Repeating=1
+Interval=15
+Message=Time to stretch
+Dismiss=0
+Picture=Alarm.bmp
+AutoDismiss=0
+OnMonday=1
+OnTuesday=1
+OnWednesday=1
+OnThursday=1
+OnFriday=1
+OnSaturday=0
+OnSunday=0
+)");
+        m_clock.set(kMonday + EncodeTime(c.h, c.m, 0, 0));
+        startProgram();
+        ASSERT_EQ(Settings->AlarmList->Count(), 1);
+        EXPECT_EQ(TimeToMSecs(Settings->AlarmAt(0)->FNextTime - kMonday), TimeToMSecs(EncodeTime(c.nextH, c.nextM, 0, 0)));
+        EXPECT_GE(Settings->AlarmAt(0)->FNextTime, kMonday);
+        EXPECT_LT(Settings->AlarmAt(0)->FNextTime, kMonday + 1);
+        EXPECT_EQ(Settings->FCurrentAlarm, nullptr); // chosen by the first tick, not by loading
+        exitProgram();
+    }
+}
+
+TEST_F(SettingsStorage, HoursAndMinutesOutOfRangeAreClampedAndTheRestStillLoadsAndIsStored)
+{
+    writeIni(QStringLiteral(R"([Settings]
+ApplicationCaption=0
+WindowCaption=1
+AlarmInFront=0
+AlarmCount=3
+Alarm1On=1
+Alarm2On=0
+Alarm3On=1
+[Alarm.1]
+StartHour=25
+StartMinute=99
+EndHour=-3
+EndMinute=-1
+Message=broken
+Picture=%1
+[Alarm.2]
+StartHour=9
+StartMinute=15
+EndHour=12
+Message=fine
+Picture=%1
+[Alarm.3]
+StartHour=2147483647
+StartMinute=-2147483648
+Message=extreme
+Picture=%1
+)")
+                 .arg(m_picture)
+                 .toUtf8());
+    startProgram();
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    ASSERT_EQ(Settings->AlarmList->Count(), 3);
+    EXPECT_EQ(Settings->ApplicationCaptionRG->ItemIndex(), 0);
+    EXPECT_EQ(Settings->WindowCaptionRG->ItemIndex(), 1);
+    EXPECT_FALSE(Settings->CB_AlarmInFront->isChecked());
+    const int broken = indexWithMessage(QStringLiteral("broken"));
+    const int fine = indexWithMessage(QStringLiteral("fine"));
+    const int extreme = indexWithMessage(QStringLiteral("extreme"));
+    ASSERT_GE(broken, 0);
+    ASSERT_GE(fine, 0);
+    ASSERT_GE(extreme, 0);
+    EXPECT_EQ(TimeToMSecs(Settings->AlarmAt(broken)->FStartTime), TimeToMSecs(EncodeTime(23, 59, 0, 0)));
+    EXPECT_EQ(TimeToMSecs(Settings->AlarmAt(broken)->FEndTime), 0);
+    EXPECT_EQ(TimeToMSecs(Settings->AlarmAt(extreme)->FStartTime), TimeToMSecs(EncodeTime(23, 0, 0, 0)));
+    EXPECT_EQ(TimeToMSecs(Settings->AlarmAt(fine)->FStartTime), TimeToMSecs(EncodeTime(9, 15, 0, 0)));
+    EXPECT_FALSE(Settings->AlarmList->Checked(fine));
+    // Every record has a schedule the clock can show.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NO_THROW(TimeToMSecs(Settings->AlarmAt(i)->FNextTime)) << "item " << i;
+    Main_Form->TM_Clock->Fire();
+    exitProgram();
+
+    const QStringList lines = iniLines();
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("3"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("ApplicationCaption")), QStringLiteral("0"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmInFront")), QStringLiteral("0"));
+    const QString b = QStringLiteral("Alarm.%1").arg(broken + 1);
+    EXPECT_EQ(valueIn(lines, b, QStringLiteral("StartHour")), QStringLiteral("23"));
+    EXPECT_EQ(valueIn(lines, b, QStringLiteral("StartMinute")), QStringLiteral("59"));
+    EXPECT_EQ(valueIn(lines, b, QStringLiteral("EndHour")), QStringLiteral("0"));
+    EXPECT_EQ(valueIn(lines, b, QStringLiteral("EndMinute")), QStringLiteral("0"));
+    const QString f = QStringLiteral("Alarm.%1").arg(fine + 1);
+    EXPECT_EQ(valueIn(lines, f, QStringLiteral("Message")), QStringLiteral("fine"));
+    EXPECT_EQ(valueIn(lines, f, QStringLiteral("StartMinute")), QStringLiteral("15"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("Alarm%1On").arg(fine + 1)), QStringLiteral("0"));
+    EXPECT_TRUE(boxesOf(TMsgDlgType::mtError).isEmpty());
+}
+
+TEST_F(SettingsStorage, APicturePathWithLineBreaksStaysOneValueAndReadsBackAsAPath)
+{
+    const QString folder = m_config.path();
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        QString readBack;
+    };
+    const Case cases[] = {
+        {"trailing newline", m_picture + u'\n', m_picture},
+        {"CRLF inside", folder + QStringLiteral("/bre\r\nak.bmp"), m_picture},
+        {"CR and LF", folder + QStringLiteral("\r/break\n.bmp\r"), m_picture},
+        {"a section and a key after it", QStringLiteral("x.bmp\n[Clock]\nLeft=5\n[Evil]\nKey=1"),
+         QStringLiteral("x.bmp[Clock]Left=5[Evil]Key=1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        startProgram();
+        Settings->AlarmList->Clear();
+        addThroughEditor(EncodeTime(9, 0, 0, 0), QStringLiteral("picture"), c.typed);
+        Main_Form->SetLeft(123);
+        exitProgram();
+
+        const QStringList lines = iniLines();
+        EXPECT_EQ(sectionsOf(lines), (QStringList{"[Settings]", "[Alarm.1]", "[Clock]"}));
+        // Exactly the lines of a one-alarm file, each a section or a key the program writes.
+        EXPECT_EQ(lines.size(), meaningfulLines(kFirstRunFile).size());
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Alarm.1"), QStringLiteral("Picture")), c.readBack);
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Left")), QStringLiteral("123"));
+
+        m_boxes.clear();
+        startProgram();
+        ASSERT_EQ(Settings->AlarmList->Count(), 1);
+        EXPECT_EQ(Settings->AlarmAt(0)->FPictureFile, c.readBack);
+        EXPECT_EQ(Main_Form->Left(), 123);
+        // A path that names the real picture once its line breaks are gone loads it silently.
+        EXPECT_EQ(boxesOf(TMsgDlgType::mtWarning).isEmpty(), c.readBack == m_picture);
+        exitProgram();
+    }
+}
+
+// --- the alarm count ------------------------------------------------------------------------
+
+TEST_F(SettingsStorage, DroppingFromThreeAlarmsToTwoLeavesTheThirdSectionUnread)
+{
+    QByteArray file = "[Settings]\nAlarmCount=3\nAlarm1On=1\nAlarm2On=1\nAlarm3On=0\n";
+    for (int n = 1; n <= 3; ++n)
+        file += QStringLiteral("[Alarm.%1]\nStartHour=%2\nEndHour=17\nMessage=alarm %1\nPicture=%3\n")
+                    .arg(n)
+                    .arg(7 + n)
+                    .arg(m_picture)
+                    .toUtf8();
+    writeIni(file);
+    startProgram();
+    ASSERT_EQ(Settings->AlarmList->Count(), 3);
+    Settings->AlarmList->SetItemIndex(indexWithMessage(QStringLiteral("alarm 1")));
+    Settings->AlarmListClick(Settings); // as the user's click on the entry would
+    Settings->BT_Remove->click();
+    ASSERT_EQ(Settings->AlarmList->Count(), 2);
+    exitProgram();
+
+    const QStringList lines = iniLines();
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("2"));
+    // The third section and mark are left as the earlier run wrote them.
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Alarm.3"), QStringLiteral("Message")), QStringLiteral("alarm 3"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("Alarm3On")), QStringLiteral("0"));
+    QStringList kept = {valueIn(lines, QStringLiteral("Alarm.1"), QStringLiteral("Message")).value_or(QString()),
+                        valueIn(lines, QStringLiteral("Alarm.2"), QStringLiteral("Message")).value_or(QString())};
+    kept.sort();
+    EXPECT_EQ(kept.join(u'|').toStdString(), "alarm 2|alarm 3");
+
+    startProgram();
+    ASSERT_EQ(Settings->AlarmList->Count(), 2);
+    const int two = indexWithMessage(QStringLiteral("alarm 2"));
+    const int three = indexWithMessage(QStringLiteral("alarm 3"));
+    ASSERT_GE(two, 0);
+    ASSERT_GE(three, 0);
+    // The marks moved with their alarms into the new numbering.
+    EXPECT_TRUE(Settings->AlarmList->Checked(two));
+    EXPECT_FALSE(Settings->AlarmList->Checked(three));
+}
+
+TEST_F(SettingsStorage, NoStoredAlarmGivesTheDefaultAlarmAgain)
+{
+    for (const char* count : {"0", "-5", "abc"}) {
+        SCOPED_TRACE(count);
+        writeIni(QByteArray("[Settings]\nAlarmCount=") + count + "\n[Alarm.1]\nMessage=old\n");
+        startProgram();
+        ASSERT_EQ(Settings->AlarmList->Count(), 1);
+        EXPECT_EQ(Settings->AlarmAt(0)->FMessage, QStringLiteral("Time to stretch"));
+        EXPECT_TRUE(Settings->AlarmList->Checked(0));
+        exitProgram();
+        EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("1"));
+    }
+}
+
+TEST_F(SettingsStorage, ACountAFewAboveTheSectionsAddsEnabledDefaultAlarms)
+{
+    writeIni(QStringLiteral("[Settings]\nAlarmCount=5\n"
+                            "[Alarm.1]\nStartHour=9\nEndHour=17\nMessage=first\nPicture=%1\n"
+                            "[Alarm.2]\nStartHour=10\nEndHour=17\nMessage=second\nPicture=%1\n")
+                 .arg(m_picture)
+                 .toUtf8());
+    startProgram();
+    ASSERT_EQ(Settings->AlarmList->Count(), 5);
+    int defaults = 0;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "item " << i);
+        const TAlarmSetting* a = Settings->AlarmAt(i);
+        EXPECT_TRUE(Settings->AlarmList->Checked(i));
+        if (a->FMessage != u"Alarm")
+            continue;
+        ++defaults;
+        EXPECT_EQ(TimeToMSecs(a->FStartTime), TimeToMSecs(EncodeTime(8, 0, 0, 0)));
+        EXPECT_EQ(TimeToMSecs(a->FEndTime), TimeToMSecs(EncodeTime(8, 0, 0, 0)));
+        EXPECT_TRUE(a->FRepeating);
+        EXPECT_EQ(a->FInterval, 15);
+        EXPECT_EQ(a->FDismissSeconds, 120);
+        EXPECT_EQ(a->FPictureFile, QStringLiteral("Alarm.bmp"));
+        EXPECT_EQ(a->FDays, TDaySet(62));
+    }
+    EXPECT_EQ(defaults, 3);
+    // One warning for each default alarm's missing picture.
+    EXPECT_EQ(boxesOf(TMsgDlgType::mtWarning).size(), 3);
+}
+
+TEST_F(SettingsStorage, AHugeDamagedCountLoadsAHandfulOfAlarmsAndIsRepairedAtExit)
+{
+    writeIni(QStringLiteral("[Settings]\nAlarmCount=2000000000\n"
+                            "[Alarm.1]\nStartHour=9\nEndHour=17\nMessage=first\nPicture=%1\n"
+                            "[Alarm.2]\nStartHour=10\nEndHour=17\nMessage=second\nPicture=%1\n")
+                 .arg(m_picture)
+                 .toUtf8());
+    startProgram();
+    const int count = Settings->AlarmList->Count();
+    EXPECT_GE(count, 2);
+    EXPECT_LE(count, 12);
+    EXPECT_GE(indexWithMessage(QStringLiteral("first")), 0);
+    EXPECT_GE(indexWithMessage(QStringLiteral("second")), 0);
+    EXPECT_LE(m_boxes.messages().size(), 10);
+    exitProgram();
+
+    const QStringList lines = iniLines();
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QString::number(count));
+    EXPECT_EQ(sectionsOf(lines).size(), count + 2);
+}
+
+// --- the clock window's place ---------------------------------------------------------------
+
+TEST_F(SettingsStorage, ClockWindowIsKeptOnTheScreenByItsBottomAndRightEdgesOnly)
+{
+    startProgram();
+    const int w = Main_Form->Width();
+    const int h = Main_Form->Height();
+    const int sw = Screen->Width();
+    const int sh = Screen->Height();
+    exitProgram();
+    ASSERT_GT(sw, w + 100);
+    ASSERT_GT(sh, h + 100);
+
+    struct Case
+    {
+        const char* name;
+        int left, top;
+        int expectedLeft, expectedTop;
+    };
+    const Case cases[] = {
+        {"bottom 10 px below the screen", 100, sh - h + 10, 100, sh - h - 40},
+        {"bottom exactly on the screen's edge", 100, sh - h, 100, sh - h},
+        {"bottom 1 px below", 100, sh - h + 1, 100, sh - h - 40},
+        {"right 10 px beyond the screen", sw - w + 10, 100, sw - w - 20, 100},
+        {"right exactly on the screen's edge", sw - w, 100, sw - w, 100},
+        {"both beyond", sw + 500, sh + 500, sw - w - 20, sh - h - 40},
+        {"beyond the top and left", -30, -50, -30, -50},
+        {"damaged: the largest numbers", INT_MAX, INT_MAX, sw - w - 20, sh - h - 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeIni(QStringLiteral("[Clock]\nLeft=%1\nTop=%2\n").arg(c.left).arg(c.top).toUtf8());
+        startProgram();
+        EXPECT_EQ(Main_Form->Left(), c.expectedLeft);
+        EXPECT_EQ(Main_Form->Top(), c.expectedTop);
+        EXPECT_EQ(Main_Form->Width(), w);
+        EXPECT_EQ(Main_Form->Height(), h);
+        exitProgram();
+        const QStringList lines = iniLines();
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Left")), QString::number(c.expectedLeft));
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Top")), QString::number(c.expectedTop));
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Width")), std::nullopt);
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Height")), std::nullopt);
+    }
+}
+
+// --- a file that cannot be written ----------------------------------------------------------
+
+TEST_F(SettingsStorage, AReadOnlyFileOrFolderAtExitShowsTheErrorAndKeepsTheOldFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool folder;
+    };
+    for (const Case& c : {Case{"file 0444", false}, Case{"folder 0555", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        startProgram();
+        exitProgram();
+        const QByteArray before = iniBytes();
+        ASSERT_FALSE(before.isEmpty());
+
+        startProgram();
+        // Changes in both windows, so that each pass has something to store.
+        Settings->WindowCaptionRG->SetItemIndex(0);
+        Settings->AlarmList->SetChecked(0, false);
+        Main_Form->SetLeft(111);
+        const QByteArray target = QFile::encodeName(c.folder ? m_config.path() : iniPath());
+        ASSERT_EQ(::chmod(target.constData(), c.folder ? 0555 : 0444), 0);
+        m_boxes.clear();
+        exitProgram();
+
+        const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
+        ASSERT_EQ(errors.size(), 2); // the settings dialog's pass, then the clock window's
+        for (const ShownMessage& e : errors) {
+            EXPECT_EQ(e.caption, QStringLiteral("Tovra Alarm"));
+            EXPECT_EQ(e.text, QStringLiteral("Unable to write to TovraAlarm.INI"));
+        }
+        EXPECT_EQ(iniBytes(), before);
+        // Nothing half-written is left beside it either.
+        EXPECT_EQ(QDir(m_config.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("TovraAlarm")),
+                  QStringList{QStringLiteral("TovraAlarm.INI")});
+        ASSERT_EQ(::chmod(target.constData(), c.folder ? 0700 : 0600), 0);
+    }
+}
+
+} // namespace
