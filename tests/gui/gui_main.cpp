@@ -14,6 +14,10 @@ int main(int argc, char** argv)
     // Windows that keep preferences must never touch the real user's file.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Qt warns on stderr without one, and the warning would run into the discovered test names.
+    QTemporaryDir runtime;
+    if (!std::getenv("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovra Alarm"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -89,6 +89,12 @@ struct SortCase
     QStringList order;
 };
 
+// Short parameter texts keep the test list readable.
+void PrintTo(const SortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CheckListSort : public ::testing::TestWithParam<SortCase>
 {
 };

@@ -562,6 +562,11 @@ struct PreviewCase
     QRect expected;
 };
 
+void PrintTo(const PreviewCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h;
+}
+
 class SettingsPreview : public SettingsForm, public ::testing::WithParamInterface<PreviewCase>
 {
 };
@@ -587,7 +592,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsPreview,
                                            PreviewCase{100, 100, {29, 1, 175, 173}},
                                            PreviewCase{200, 180, {1, -17, 232, 210}},
                                            PreviewCase{1, 1, {29, 1, 175, 173}},
-                                           PreviewCase{2000, 1, {1, 87, 232, 0}}));
+                                           PreviewCase{2000, 1, {1, 87, 232, 0}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST_F(SettingsForm, PreviewKeepsWhatItShowedForAPathItCannotShow)
 {
