@@ -106,6 +106,8 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     TM_Clock = new vcl::TTimer(this);
     TM_Clock->SetName(QStringLiteral("TM_Clock"));
     TM_Clock->SetInterval(1000);
+    // Just after each whole second, so the seconds shown follow the clock one by one.
+    TM_Clock->SetSecondAligned(20);
     TM_Clock->OnTimer = [this](vcl::TObject* s) { TM_ClockTimer(s); };
 
     IndicatorGB = new QGroupBox(this);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Forms.h"
 
+#include "DateTime.h"
 #include "Desktop.h"
 #include "Dialogs.h"
 #include "TypInfo.h"
@@ -526,6 +527,15 @@ TTimer::TTimer(TComponent* owner)
         m_timer = std::make_unique<QTimer>();
         m_timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { Fire(); });
+        m_phase = std::make_unique<QTimer>();
+        m_phase->setTimerType(Qt::PreciseTimer);
+        m_phase->setSingleShot(true);
+        QObject::connect(m_phase.get(), &QTimer::timeout, m_phase.get(), [this] {
+            // The periodic timer keeps its phase: a precise timer schedules each timeout from the
+            // previous one, not from when the handler ran.
+            m_timer->start(m_interval);
+            Fire();
+        });
     }
     update();
 }
@@ -557,14 +567,32 @@ void TTimer::Fire()
         RunGuarded([this] { OnTimer(this); });
 }
 
+void TTimer::SetSecondAligned(int offsetMs)
+{
+    m_alignOffset = offsetMs;
+    update();
+}
+
+int TTimer::FirstTickDelay() const
+{
+    if (m_alignOffset < 0 || m_interval % 1000 != 0)
+        return m_interval;
+    const auto msOfSecond = static_cast<int>(TimeToMSecs(Time()) % 1000);
+    return (1000 - msOfSecond + m_alignOffset) % 1000;
+}
+
 void TTimer::update()
 {
     if (!m_timer)
         return;
-    if (m_enabled && m_interval > 0)
-        m_timer->start(m_interval);
+    m_phase->stop();
+    m_timer->stop();
+    if (!m_enabled || m_interval <= 0)
+        return;
+    if (m_alignOffset >= 0 && m_interval % 1000 == 0)
+        m_phase->start(FirstTickDelay());
     else
-        m_timer->stop();
+        m_timer->start(m_interval);
 }
 
 } // namespace vcl

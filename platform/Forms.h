@@ -235,14 +235,23 @@ public:
     /** Runs OnTimer as the timer would (for tests and for immediate ticks). */
     void Fire();
 
+    /** Ticks `offsetMs` after each whole second of the clock (for an interval of whole seconds):
+     *  a display that shows the seconds then never shows one twice or skips one, whatever the
+     *  jitter of the event loop. Each start finds the phase again. */
+    void SetSecondAligned(int offsetMs);
+    /** How long a start waits for its first tick, in ms. */
+    int FirstTickDelay() const;
+
     TNotifyEvent OnTimer;
 
 private:
     void update();
 
     std::unique_ptr<QTimer> m_timer;
+    std::unique_ptr<QTimer> m_phase;
     bool m_enabled = true;
     int m_interval = 1000;
+    int m_alignOffset = -1;
 };
 
 } // namespace vcl

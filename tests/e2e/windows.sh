@@ -22,6 +22,20 @@ title=$(xdotool getwindowname "${entries[0]}")
 [[ "$title" =~ ^[0-9]+:[0-9]{2}(:[0-9]{2})?$ ]] || e2e_fail "taskbar entry titled \"$title\", wanted the time left"
 e2e_log "taskbar entry \"$title\""
 
+# Over a few seconds the time left counts down one second per tick: none shown twice, none skipped.
+to_seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }' <<<"$1"; }
+previous=$(to_seconds "$title")
+changes=0
+for _ in $(seq 40); do
+    sleep 0.1
+    now=$(to_seconds "$(xdotool getwindowname "${entries[0]}")")
+    [ "$now" = "$previous" ] && continue
+    [ $((previous - now)) -eq 1 ] || e2e_fail "the time left went from $previous s to $now s"
+    previous=$now
+    changes=$((changes + 1))
+done
+[ "$changes" -ge 3 ] || e2e_fail "the time left changed only $changes times in 4 s"
+
 # Setup: the first of the clock window's three buttons.
 xdotool mousemove --window "$clock" 14 42 click 1
 settings=$(e2e_wait_window "Tovra Alarm Settings" 10) || e2e_fail "Setup did not open the settings dialog"

@@ -196,3 +196,24 @@ TEST(Forms, StartupReplacesTheUsersTimeFormatsWithTheProgramsOwn)
     EXPECT_EQ(FormatDateTime(QStringLiteral("h:nnam/pm"), EncodeTime(13, 7, 0, 0)), QStringLiteral("1:07pm"));
     FormatSettings = saved;
 }
+
+TEST(Forms, ASecondAlignedTimerWaitsForTheNextWholeSecondPlusItsOffset)
+{
+    auto* form = CreateLoadedForm<TForm>(nullptr);
+    auto* timer = new TTimer(form);
+    timer->SetInterval(1000);
+    EXPECT_EQ(timer->FirstTickDelay(), 1000) << "not aligned: a plain interval";
+    timer->SetSecondAligned(20);
+    struct Case
+    {
+        int ms;
+        int delay;
+    };
+    for (const Case& c : {Case{0, 20}, Case{10, 10}, Case{20, 0}, Case{21, 999}, Case{300, 720}, Case{999, 21}}) {
+        ScopedClock clock(EncodeDate(2025, 3, 3) + EncodeTime(10, 0, 0, c.ms));
+        EXPECT_EQ(timer->FirstTickDelay(), c.delay) << "at " << c.ms << " ms past the second";
+    }
+    timer->SetInterval(1500);
+    EXPECT_EQ(timer->FirstTickDelay(), 1500) << "only whole seconds are aligned";
+    form->Free();
+}
