@@ -211,6 +211,21 @@ QString normalizeKey(const QString& key)
     return k;
 }
 
+// A read drops blanks at both ends and one pair of enclosing quotes. A string that such a read would
+// change is written inside one more pair of double quotes, so that it reads back as it was given.
+// Decided on the text as given: blanks that only stand in for line breaks are not kept.
+QString protectedString(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const QChar first = value.front();
+    const QChar last = value.back();
+    const bool enclosed = value.size() >= 2 && (first == u'"' || first == u'\'') && last == first;
+    if (!enclosed && !isBlank(first) && !isBlank(last))
+        return value;
+    return u'"' + value + u'"';
+}
+
 std::optional<int> parseHex(QByteArrayView digits)
 {
     if (digits.isEmpty())
@@ -794,7 +809,7 @@ QString TIniFile::ReadString(const QString& section, const QString& ident, const
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    d->writeValue(section, ident, value);
+    d->writeValue(section, ident, protectedString(value));
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue)

@@ -506,30 +506,42 @@ TEST_F(SettingsStorage, StartTimeIsStoredAsHourAndMinuteAndComesBackWithoutSecon
     }
 }
 
-TEST_F(SettingsStorage, MessagesWithCommasPercentSignsAndQuotesComeBackUnchanged)
+TEST_F(SettingsStorage, MessagesWithCommasPercentSignsQuotesAndBlanksComeBackUnchanged)
 {
-    const char* const messages[] = {
-        "Stand up, stretch, sit down",
-        "100% done",
-        "%s %d %%",
-        "Say \"hello\" to the window",
-        "\"Quoted\" at the start",
-        "at the end \"quoted\"",
-        "It's 'time'",
-        "a=b; [c]",
+    struct Case
+    {
+        const char* message;
+        const char* stored; // as the file holds it
     };
-    for (const char* m : messages) {
-        const QString message = QString::fromUtf8(m);
-        SCOPED_TRACE(m);
+    const Case cases[] = {
+        {"Stand up, stretch, sit down", "Stand up, stretch, sit down"},
+        {"100% done", "100% done"},
+        {"%s %d %%", "%s %d %%"},
+        {"Say \"hello\" to the window", "Say \"hello\" to the window"},
+        {"\"Quoted\" at the start", "\"Quoted\" at the start"},
+        {"at the end \"quoted\"", "at the end \"quoted\""},
+        {"It's 'time'", "It's 'time'"},
+        {"a=b; [c]", "a=b; [c]"},
+        // Texts that a read would otherwise shorten are enclosed in one more pair of quotes.
+        {"\"Stand up\" and \"stretch\"", "\"\"Stand up\" and \"stretch\"\""},
+        {"'single'", "\"'single'\""},
+        {"\"\"", "\"\"\"\""},
+        {"  padded  ", "\"  padded  \""},
+        {"\ttabbed", "\"\ttabbed\""},
+    };
+    for (const Case& c : cases) {
+        const QString message = QString::fromUtf8(c.message);
+        SCOPED_TRACE(c.message);
         QFile::remove(iniPath());
         startProgram();
         Settings->AlarmList->Clear();
         addThroughEditor(EncodeTime(9, 0, 0, 0), message, m_picture);
         exitProgram();
-        EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Alarm.1"), QStringLiteral("Message")), message);
+        const QString line = QStringLiteral("Message=") + QString::fromUtf8(c.stored);
+        EXPECT_TRUE(QString::fromUtf8(iniBytes()).split(u'\n').contains(line)) << line.toStdString();
         startProgram();
         ASSERT_EQ(Settings->AlarmList->Count(), 1);
-        EXPECT_EQ(Settings->AlarmAt(0)->FMessage, message);
+        EXPECT_EQ(Settings->AlarmAt(0)->FMessage.toStdString(), c.message);
         EXPECT_EQ(sectionsOf(iniLines()).size(), 3);
         exitProgram();
     }
