@@ -53,8 +53,16 @@ e2e_start_desktop() {
 }
 
 # Starts the program (extra arguments go to the environment through env), output to app.log.
+# With E2E_FAKETIME='2025-03-03 10:03:00' its clock starts at that moment and runs on from there.
 e2e_start_app() {
-    (cd "$E2E_CWD" && exec env "$@" "$E2E_BIN") >"$E2E_TMP/app.log" 2>&1 &
+    local fake=() lib
+    if [ -n "${E2E_FAKETIME:-}" ]; then
+        lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -n1 || true)
+        [ -n "$lib" ] || e2e_fail "libfaketime not found"
+        # Preloaded rather than run through faketime(1), so that E2E_APP_PID is the program itself.
+        fake=(LD_PRELOAD="$lib" FAKETIME="@$E2E_FAKETIME" FAKETIME_DONT_FAKE_MONOTONIC=1)
+    fi
+    (cd "$E2E_CWD" && exec env "${fake[@]}" "$@" "$E2E_BIN") >"$E2E_TMP/app.log" 2>&1 &
     E2E_APP_PID=$!
 }
 
