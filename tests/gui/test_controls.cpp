@@ -19,12 +19,6 @@
 
 using namespace vcl;
 
-// Readable failure messages for Qt strings.
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace
 {
 
