@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vcl
 {
 
@@ -102,6 +104,16 @@ QSize TForm::frameExtra() const
     return frameGeometry().size() - size();
 }
 
+namespace
+{
+// Qt's rectangles overflow near the ends of int: a damaged stored position is brought within the
+// largest extent Qt gives a widget, where it is off every screen all the same.
+int toCoordinate(int value)
+{
+    return qBound(-QWIDGETSIZE_MAX, value, QWIDGETSIZE_MAX);
+}
+} // namespace
+
 int TForm::Left() const
 {
     return x();
@@ -109,7 +121,7 @@ int TForm::Left() const
 
 void TForm::SetLeft(int value)
 {
-    move(value, y());
+    move(toCoordinate(value), y());
 }
 
 int TForm::Top() const
@@ -119,7 +131,7 @@ int TForm::Top() const
 
 void TForm::SetTop(int value)
 {
-    move(x(), value);
+    move(x(), toCoordinate(value));
 }
 
 int TForm::Width() const
@@ -129,7 +141,7 @@ int TForm::Width() const
 
 void TForm::SetWidth(int value)
 {
-    const int client = qMax(0, value - frameExtra().width());
+    const auto client = static_cast<int>(std::clamp<qint64>(qint64(value) - frameExtra().width(), 0, QWIDGETSIZE_MAX));
     if (m_fixedSize)
         setFixedWidth(client);
     else
@@ -143,7 +155,7 @@ int TForm::Height() const
 
 void TForm::SetHeight(int value)
 {
-    const int client = qMax(0, value - frameExtra().height());
+    const auto client = static_cast<int>(std::clamp<qint64>(qint64(value) - frameExtra().height(), 0, QWIDGETSIZE_MAX));
     if (m_fixedSize)
         setFixedHeight(client);
     else
