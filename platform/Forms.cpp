@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -298,11 +297,6 @@ void TForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TForm::event(QEvent* event)
-{
-    return QDialog::event(event);
 }
 
 // ---------------------------------------------------------------------------------------------

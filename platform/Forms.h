@@ -5,7 +5,6 @@
 #include "Graphics.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -111,7 +110,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void applyFont();
