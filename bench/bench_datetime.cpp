@@ -18,41 +18,20 @@ void UseProgramFormats()
     FormatSettings.TimeSeparator = u':';
 }
 
-// The clock window formats the time once a second, and so does the alarm window.
-void BM_FormatClockTime(benchmark::State& state)
+// The clock window formats the time once a second, and so does the alarm window; the settings
+// dialog formats the next occurrence.
+void BM_Format(benchmark::State& state, const char* pattern, TDateTime value)
 {
     UseProgramFormats();
-    const QString pattern = QStringLiteral("h:nnam/pm");
-    TDateTime value = EncodeDate(2025, 3, 3) + EncodeTime(13, 7, 9, 0);
+    const QString text = QString::fromUtf8(pattern);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatDateTime(pattern, value));
+        benchmark::DoNotOptimize(FormatDateTime(text, value));
         value += 1.0 / 86'400;
     }
 }
-BENCHMARK(BM_FormatClockTime);
-
-void BM_FormatLongTime(benchmark::State& state)
-{
-    UseProgramFormats();
-    const QString pattern = QStringLiteral("tt");
-    TDateTime value = EncodeDate(2025, 3, 3) + EncodeTime(17, 5, 9, 0);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatDateTime(pattern, value));
-        value += 1.0 / 86'400;
-    }
-}
-BENCHMARK(BM_FormatLongTime);
-
-void BM_FormatNextOccurrence(benchmark::State& state)
-{
-    UseProgramFormats();
-    const QString pattern = QStringLiteral("h:nnam/pm\" on \"dd mmm");
-    TDateTime value = EncodeDate(2025, 3, 3) + EncodeTime(15, 5, 0, 0);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatDateTime(pattern, value));
-        value += 1.0 / 86'400;
-    }
-}
-BENCHMARK(BM_FormatNextOccurrence);
+BENCHMARK_CAPTURE(BM_Format, ClockTime, "h:nnam/pm", EncodeDate(2025, 3, 3) + EncodeTime(13, 7, 9, 0));
+BENCHMARK_CAPTURE(BM_Format, LongTime, "tt", EncodeDate(2025, 3, 3) + EncodeTime(17, 5, 9, 0));
+BENCHMARK_CAPTURE(BM_Format, NextOccurrence, "h:nnam/pm\" on \"dd mmm",
+                  EncodeDate(2025, 3, 3) + EncodeTime(15, 5, 0, 0));
 
 } // namespace

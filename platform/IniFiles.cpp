@@ -106,7 +106,8 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-QByteArrayView trimBlanks(QByteArrayView v)
+/** Blanks trimmed at both ends, of raw bytes or of decoded text alike. */
+template<class View> View trimBlanksOf(View v)
 {
     qsizetype b = 0;
     qsizetype e = v.size();
@@ -117,15 +118,14 @@ QByteArrayView trimBlanks(QByteArrayView v)
     return v.sliced(b, e - b);
 }
 
+QByteArrayView trimBlanks(QByteArrayView v)
+{
+    return trimBlanksOf(v);
+}
+
 QStringView trimBlanks(QStringView v)
 {
-    qsizetype b = 0;
-    qsizetype e = v.size();
-    while (b < e && isBlank(v[b]))
-        ++b;
-    while (e > b && isBlank(v[e - 1]))
-        --e;
-    return v.sliced(b, e - b);
+    return trimBlanksOf(v);
 }
 
 QString decode(QByteArrayView bytes, bool latin1)
