@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Graphics.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHash>
 #include <QScreen>
 
 #include <cmath>
@@ -24,36 +22,26 @@ int ScreenPixelsPerInch()
 
 namespace
 {
-struct FaceOnLinux
+bool isArialBlack(const QString& name)
 {
-    QString family;
-    bool black = false;
-};
+    return name.compare(QLatin1String("arial black"), Qt::CaseInsensitive) == 0;
+}
 
-/** The installed free face that stands for a Windows face name, looked up once per name: one
- *  family for all the windows' faces also spares Qt a fallback search per family. */
-FaceOnLinux faceFor(const QString& name)
+/** The installed free faces that stand for the Windows sans-serif faces, best first. Given as a
+ *  family list, Qt picks the first installed one when the font is first drawn or measured, so no
+ *  window has to wait for the font database while it is built. */
+const QStringList& freeSansFaces()
 {
-    static QHash<QString, FaceOnLinux> cache;
-    const QString key = name.toLower();
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    FaceOnLinux face{name, false};
-    const bool windowsSans = key == QLatin1String("arial") || key == QLatin1String("ms sans serif")
-        || key == QLatin1String("arial black");
-    if (windowsSans && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // families() lists what is installed; hasFamily() would run fontconfig's alias rules each time.
-        const QStringList installed = QFontDatabase::families();
-        for (const char* candidate : {"Liberation Sans", "Arimo", "DejaVu Sans Condensed", "DejaVu Sans"}) {
-            if (installed.contains(QString::fromLatin1(candidate), Qt::CaseInsensitive)) {
-                face.family = QString::fromLatin1(candidate);
-                break;
-            }
-        }
-        face.black = key == QLatin1String("arial black");
-    }
-    cache.insert(key, face);
-    return face;
+    static const QStringList faces{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+    return faces;
+}
+
+bool isWindowsSans(const QString& name)
+{
+    return name.compare(QLatin1String("arial"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("ms sans serif"), Qt::CaseInsensitive) == 0
+        || isArialBlack(name);
 }
 } // namespace
 
@@ -106,12 +94,15 @@ void TFont::Assign(const TFont& other)
 
 QFont TFont::ToQFont() const
 {
-    const FaceOnLinux face = faceFor(m_name);
-    QFont f(face.family);
+    QFont f;
+    if (isWindowsSans(m_name))
+        f.setFamilies(freeSansFaces());
+    else
+        f.setFamily(m_name);
     if (m_height > 0)
         f.setPixelSize(m_height);
     f.setBold(m_style & fsBold);
-    if (face.black)
+    if (isArialBlack(m_name))
         f.setWeight(QFont::Black);
     f.setItalic(m_style & fsItalic);
     f.setUnderline(m_style & fsUnderline);
