@@ -74,7 +74,12 @@ TFR_AboutBox::TFR_AboutBox(vcl::TComponent* owner)
     : TFR_About(owner)
 {
     SetCaption(QStringLiteral("FR_AboutBox"));
-    Image2->setPixmap(QPixmap::fromImage(ProgramBanner()));
     Label3->setText(QStringLiteral("v1.3"));
     Memo1->setPlainText(QString::fromUtf8(Note));
+}
+
+void TFR_AboutBox::DrawPictures()
+{
+    TFR_About::DrawPictures();
+    Image2->setPixmap(QPixmap::fromImage(ProgramBanner()));
 }

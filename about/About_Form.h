@@ -12,9 +12,12 @@ class TFR_AboutBox : public TFR_About
 
 public:
     explicit TFR_AboutBox(vcl::TComponent* owner);
+
+protected:
+    void DrawPictures() override;
 };
 
-/** The program's banner, drawn at start: 120 x 38 pixels. */
+/** The program's banner: 120 x 38 pixels. */
 QImage ProgramBanner();
 
 extern TFR_AboutBox* FR_AboutBox;

@@ -154,7 +154,6 @@ TFR_About::TFR_About(vcl::TComponent* owner)
     Panel1->setGeometry(width - LogoFrameWidth, 0, LogoFrameWidth, ContactHeight);
     Panel2 = whiteArea(Panel1);
     Image1 = centredImage(Panel2);
-    Image1->setPixmap(QPixmap::fromImage(MakerLogo()));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(0, BannerHeight, width, contactTop - BannerHeight);
@@ -187,4 +186,18 @@ TFR_About::TFR_About(vcl::TComponent* owner)
     // Wider than the 21 pixels designed, still ending where designed, so a face wider than the designed
     // one does not clip the version.
     Label3 = textLabel(Panel6, QStringLiteral("v1.0"), QRect(312 + 21 - 60, 32, 60, 13), Qt::AlignRight, Qt::red);
+}
+
+void TFR_About::DrawPictures()
+{
+    Image1->setPixmap(QPixmap::fromImage(MakerLogo()));
+}
+
+void TFR_About::showEvent(QShowEvent* event)
+{
+    if (!m_picturesDrawn) {
+        m_picturesDrawn = true;
+        DrawPictures();
+    }
+    vcl::TForm::showEvent(event);
 }

@@ -32,9 +32,18 @@ public:
     QFrame* Panel7;
     QToolButton* SpeedButton1;
     QLabel* Label3;
+
+protected:
+    /** Draws the pictures into their images. Called once, when the box is first shown: drawing
+     *  their texts loads fonts, which the program's start should not wait for. */
+    virtual void DrawPictures();
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_picturesDrawn = false;
 };
 
-/** The maker's logo, drawn at start: 100 x 43 pixels. */
+/** The maker's logo: 100 x 43 pixels. */
 QImage MakerLogo();
 /** The OK button's glyph: two 18 x 18 images side by side, normal and disabled. */
 QImage OkGlyph();

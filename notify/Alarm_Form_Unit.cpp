@@ -90,8 +90,9 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     PN_bottom = new QFrame(this);
     LB_AutodismissTime = makeLabel(PN_bottom, QStringLiteral("LB_AutodismissTime"),
                                    windowFont(QStringLiteral("Arial"), 11, vcl::fsItalic));
+    // Sized to its text in FormShow, before anyone sees it; measuring here would load a font the
+    // program does not need until an alarm fires.
     LB_AutodismissTime->move(8, 19);
-    LB_AutodismissTime->adjustSize();
 
     Panel2 = new QFrame(PN_bottom);
     BT_OK = new QPushButton(QStringLiteral("OK"), Panel2);

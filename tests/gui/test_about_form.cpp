@@ -30,11 +30,19 @@ TEST(AboutForm, TheBoxFillsInItsBannerVersionAndNoteOverTheGeneralForm)
 {
     auto* general = CreateLoadedForm<TFR_About>(nullptr);
     auto* box = CreateLoadedForm<TFR_AboutBox>(nullptr);
+    // The pictures are drawn when a box is first shown, not while the program starts.
+    EXPECT_TRUE(box->Image1->pixmap().isNull());
+    EXPECT_TRUE(box->Image2->pixmap().isNull());
+    general->show();
+    box->show();
+    general->hide();
+    box->hide();
 
     EXPECT_EQ(general->Caption(), QStringLiteral("FR_About"));
     EXPECT_EQ(general->Label3->text(), QStringLiteral("v1.0"));
     EXPECT_TRUE(general->Memo1->toPlainText().isEmpty());
     EXPECT_TRUE(general->Image2->pixmap().isNull());
+    EXPECT_EQ(general->Image1->pixmap().size(), QSize(100, 43));
 
     EXPECT_EQ(box->Caption(), QStringLiteral("FR_AboutBox"));
     EXPECT_EQ(box->Label3->text(), QStringLiteral("v1.3"));
