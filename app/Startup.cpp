@@ -6,7 +6,6 @@
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
 #include "platform/Forms.h"
-#include "platform/Graphics.h"
 #include "platform/Termination.h"
 #include "settings/Settings_Form.h"
 
@@ -33,16 +32,12 @@ int RunProgram(int argc, char** argv)
     // 2. The program's own display formats.
     SetDisplayFormats();
 
-    // The clock window measures no text; the settings dialog is the first that does.
-    vcl::TFontPreload fonts;
-
     // 3. to 8.
     vcl::TApplication application;
     application.Initialize();
     // A signal or the session's end closes the clock window the normal way, so nothing is lost.
     vcl::InstallTerminationHandler([&application] { application.CloseMainForm(); });
     application.CreateForm(Main_Form);
-    fonts.Wait();
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Graphics.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -109,22 +108,6 @@ QFont TFont::ToQFont() const
     f.setUnderline(m_style & fsUnderline);
     f.setStrikeOut(m_style & fsStrikeOut);
     return f;
-}
-
-TFontPreload::TFontPreload()
-    : m_worker([] { QFontDatabase::families(); })
-{
-}
-
-TFontPreload::~TFontPreload()
-{
-    Wait();
-}
-
-void TFontPreload::Wait()
-{
-    if (m_worker.joinable())
-        m_worker.join();
 }
 
 void TFont::changed()

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <thread>
 
 namespace vcl
 {
@@ -59,24 +58,5 @@ private:
 
 /** Pixels per inch of the primary screen (96 without one). */
 int ScreenPixelsPerInch();
-
-/** Reads the installed fonts into Qt's font database on a worker thread (the database is
- *  thread-safe). fontconfig takes several milliseconds to read its configuration, and the first
- *  window that measures a text would otherwise wait for it on the main thread. Needs a running
- *  QGuiApplication; the destructor waits for the worker. */
-class TFontPreload
-{
-public:
-    TFontPreload();
-    ~TFontPreload();
-    TFontPreload(const TFontPreload&) = delete;
-    TFontPreload& operator=(const TFontPreload&) = delete;
-
-    /** Returns once the fonts are read. */
-    void Wait();
-
-private:
-    std::thread m_worker;
-};
 
 } // namespace vcl
