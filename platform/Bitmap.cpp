@@ -131,6 +131,9 @@ void TBitmap::LoadFromFile(const QString& path)
     if (!file.seek(0))
         fail(path, file.errorString());
     QImageReader reader(&file, "bmp");
+    // The header is known to be a bitmap's: Qt's own decoder reads it, without first loading every
+    // image format plugin to ask whether it recognises the file.
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(DecoderAllocationLimitMiB);
     QImage image;
     if (!reader.read(&image) || image.isNull())
