@@ -14,6 +14,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace vcl
 {
@@ -359,6 +361,36 @@ private:
     TApplication* m_app;
 };
 
+namespace
+{
+/** Calls back, once, just after the watched widget's first paint event, then removes itself. */
+class FirstPaintWatcher : public QObject
+{
+public:
+    FirstPaintWatcher(QWidget* watched, std::function<void()> then)
+        : QObject(watched)
+        , m_then(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            // After the painting is done and shown, not inside it.
+            QTimer::singleShot(0, parent(), std::exchange(m_then, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
+
 VCL_DEFINE_CLASS(TApplication, TComponent, NoProperties)
 
 TApplication::TApplication()
@@ -391,10 +423,21 @@ void TApplication::Run()
     if (m_terminated || !m_mainForm)
         return;
     m_mainForm->show();
-    if (m_taskbar)
-        m_taskbar->showMinimized();
+    if (m_taskbar) {
+        // The taskbar entry is made once the main form has first painted: making its window first
+        // would keep the main form blank a few milliseconds longer at start. A form that is slow
+        // to paint does not keep the entry away for longer than a second.
+        auto* watcher = new FirstPaintWatcher(m_mainForm, [this] { showTaskbarEntry(); });
+        QTimer::singleShot(1000, watcher, [this] { showTaskbarEntry(); });
+    }
     if (!m_terminated)
         QApplication::exec();
+}
+
+void TApplication::showTaskbarEntry()
+{
+    if (m_taskbar && !m_terminated && !m_taskbar->isVisible())
+        m_taskbar->showMinimized();
 }
 
 void TApplication::Terminate()

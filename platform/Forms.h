@@ -203,6 +203,8 @@ public:
 
 private:
     class TaskbarWindow;
+    void showTaskbarEntry();
+
     TForm* m_mainForm = nullptr;
     std::vector<TForm*> m_forms;
     QString m_title;
