@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace vcl;
 
@@ -218,4 +221,28 @@ TEST_F(ClockWindow, TicksBeforeAllWindowsExistSkipWhatIsMissing)
     Main_Form->TM_Clock->Fire();
     Settings = settings;
     SUCCEED();
+}
+
+TEST_F(ClockWindow, TicksWhileTheWindowsAreDestroyedFindNoFreedWindow)
+{
+    // A folder that cannot be written: each store fails at exit, and its error box runs an event
+    // loop in which the clock window, destroyed last, still ticks.
+    const QByteArray folder = QFile::encodeName(m_config.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    int ticks = 0;
+    ScopedMessageCapture ticking([&ticks](const ShownMessage&) {
+        if (Main_Form) {
+            Main_Form->TM_Clock->Fire();
+            ++ticks;
+        }
+    });
+
+    m_app->DestroyForms();
+    ::chmod(folder.constData(), 0700);
+
+    EXPECT_EQ(ticks, 2) << "the settings dialog's store and the clock window's both failed";
+    EXPECT_EQ(Settings, nullptr);
+    EXPECT_EQ(Alarm_Form, nullptr);
+    EXPECT_EQ(FR_AboutBox, nullptr);
+    EXPECT_EQ(Main_Form, nullptr);
 }
