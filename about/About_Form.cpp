@@ -78,12 +78,6 @@ TFR_AboutBox::TFR_AboutBox(vcl::TComponent* owner)
     Memo1->setPlainText(QString::fromUtf8(Note));
 }
 
-TFR_AboutBox::~TFR_AboutBox()
-{
-    if (FR_AboutBox == this)
-        FR_AboutBox = nullptr;
-}
-
 void TFR_AboutBox::DrawPictures()
 {
     TFR_About::DrawPictures();

@@ -12,7 +12,6 @@ class TFR_AboutBox : public TFR_About
 
 public:
     explicit TFR_AboutBox(vcl::TComponent* owner);
-    ~TFR_AboutBox() override;
 
 protected:
     void DrawPictures() override;

@@ -175,11 +175,7 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     OnDestroy = [this](vcl::TObject* s) { FormDestroy(s); };
 }
 
-TMain_Form::~TMain_Form()
-{
-    if (Main_Form == this)
-        Main_Form = nullptr;
-}
+TMain_Form::~TMain_Form() = default;
 
 void TMain_Form::FormCreate(vcl::TObject*)
 {

@@ -46,10 +46,6 @@ int RunProgram(int argc, char** argv)
     // 9. Reverse order of creation.
     application.DestroyForms();
     vcl::RemoveTerminationHandler();
-    Main_Form = nullptr;
-    Settings = nullptr;
-    Alarm_Form = nullptr;
-    FR_AboutBox = nullptr;
     // 10.
     return 0;
 }

@@ -120,11 +120,7 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
 }
 
 // The timer is an owned component: freed (and its handler with it) before this body runs.
-TAlarm_Form::~TAlarm_Form()
-{
-    if (Alarm_Form == this)
-        Alarm_Form = nullptr;
-}
+TAlarm_Form::~TAlarm_Form() = default;
 
 void TAlarm_Form::AlignControls()
 {

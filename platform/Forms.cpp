@@ -532,9 +532,19 @@ void TApplication::DestroyForms()
         m_forms.pop_back();
         if (form == m_mainForm)
             m_mainForm = nullptr;
+        // Its reference is cleared as soon as it is freed: the error box of a later form's failed
+        // store runs an event loop, and its handlers (the main form's timer) must find no form
+        // there rather than a freed one.
+        auto reference = m_references.extract(form);
+        const auto forget = [&reference] {
+            if (reference)
+                reference.mapped()();
+        };
         try {
             form->Free();
+            forget();
         } catch (...) {
+            forget();
             HandleException(nullptr);
         }
     }

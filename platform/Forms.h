@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QTimer;
@@ -159,12 +160,18 @@ public:
 
     void Initialize();
 
+    /** Creates a form into `ref`, a reference that must outlive the form: DestroyForms sets it
+     *  back to null as soon as it has freed the form, so no later handler finds a freed form there. */
     template<class T> void CreateForm(T*& ref)
     {
         T* form = CreateLoadedForm<T>(this, [&ref](T* f) { ref = f; });
         if (!m_mainForm)
             m_mainForm = form;
         m_forms.push_back(form);
+        m_references.emplace(form, [&ref, form] {
+            if (ref == form)
+                ref = nullptr;
+        });
     }
 
     TForm* MainForm() const { return m_mainForm; }
@@ -207,6 +214,8 @@ private:
 
     TForm* m_mainForm = nullptr;
     std::vector<TForm*> m_forms;
+    /** Sets each created form's reference back to null. */
+    std::unordered_map<TForm*, std::function<void()>> m_references;
     QString m_title;
     bool m_minimized = false;
     bool m_terminated = false;

@@ -219,10 +219,6 @@ TSettings::TSettings(vcl::TComponent* owner)
 
 TSettings::~TSettings()
 {
-    // The clock window ticks on while the windows are destroyed (an error box of the last store
-    // runs an event loop): it must find no settings dialog rather than a freed one.
-    if (Settings == this)
-        Settings = nullptr;
     // The controls outlive this body (Qt deletes children later); their handlers capture this.
     OnCreate = nullptr;
     OnDestroy = nullptr;
