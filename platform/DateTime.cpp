@@ -42,7 +42,8 @@ std::int64_t toMSecs(TDateTime value)
 {
     if (!(value >= static_cast<double>(MinDay) && value < static_cast<double>(MaxDay + 1)))
         throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(value));
-    return std::llround(value * MSecsPerDay);
+    // The last half millisecond of 31 December 9999 would round into a year no value may hold.
+    return std::min<std::int64_t>(std::llround(value * MSecsPerDay), (MaxDay + 1) * MSecsPerDay - 1);
 }
 
 TDateTime fromMSecs(std::int64_t msecs)
@@ -197,18 +198,17 @@ public:
 
     void write(const QChar* p, const QChar* const end, int depth)
     {
-        char16_t lastLetter = 0;
+        // The element just written; anything between an h and an m, even a space, makes the m the month again.
+        char16_t previous = 0;
         while (p < end) {
             const char16_t c = p->unicode();
             const char16_t letter = asciiUpper(c);
-            char16_t token = letter;
-            if (isAsciiUpper(token)) {
-                // "h:mm" means minutes, as it always has.
-                if (token == u'M' && lastLetter == u'H')
-                    token = u'N';
-                lastLetter = token;
-            }
             const int count = isAsciiUpper(letter) ? runLength(p, end, letter) : 1;
+            char16_t token = letter;
+            // "hmm" means minutes, as it always has; "mmm" and "mmmm" stay the month's names.
+            if (token == u'M' && previous == u'H' && count <= 2)
+                token = u'N';
+            previous = token;
             switch (token) {
             case u'"':
             case u'\'': {

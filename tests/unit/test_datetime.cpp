@@ -119,7 +119,7 @@ TEST_F(DateTimeFormat, ElementsFollowTheClassLibrarysRules)
         {"h \"x\" am/pm", afternoon, "1 x pm"},
         {"h a am/pm", afternoon, "1 a pm"},
         // m right after an h element means minutes, elsewhere the month.
-        {"hh:mm", afternoon, "13:07"},
+        {"hhmm", afternoon, "1307"},
         {"d/m/yy", afternoon, "7/3/05"},
         {"dd/mm/yyy", afternoon, "07/03/2005"},
         {"y", afternoon, "05"},
@@ -131,6 +131,30 @@ TEST_F(DateTimeFormat, ElementsFollowTheClassLibrarysRules)
         {"h 'open", afternoon, "13 open"},
         {"", afternoon, ""},
         {"x-#!", afternoon, "x-#!"},
+    };
+    for (const PatternCase& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.pattern), c.value), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(DateTimeFormat, MIsTheMonthUnlessItComesRightAfterAnH)
+{
+    const TDateTime afternoon = At(2025, 3, 3, 13, 5);
+    const PatternCase cases[] = {
+        {"h mm", afternoon, "13 03"},
+        {"h:mm", afternoon, "13:03"},
+        {"hh-m", afternoon, "13-3"},
+        {"h\"h\"mm", afternoon, "13h03"},
+        {"h'x'm", afternoon, "13x3"},
+        {"h ss mm", afternoon, "13 00 03"},
+        {"h nn mmm", afternoon, "13 05 Mar"},
+        {"hmm", afternoon, "1305"},
+        {"Hm", afternoon, "135"},
+        {"hhMM", afternoon, "1305"},
+        {"hmmmm", afternoon, "13March"},
+        {"mm h", afternoon, "03 13"},
+        {"hmm mm", afternoon, "1305 03"},
     };
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -216,6 +240,40 @@ TEST_F(DateTimeFormat, ATimeThatRoundsToAWholeDayIsMidnightOfTheNextDay)
     EXPECT_EQ(day, 8);
     EXPECT_EQ(DayOfWeek(almostMidnight), 2);
     EXPECT_EQ(FormatDateTime(QStringLiteral("dddd dd hh:nn:ss"), almostMidnight), QStringLiteral("Monday 08 00:00:00"));
+}
+
+TEST_F(DateTimeFormat, TheLastMomentOf9999StaysInTheYear9999)
+{
+    const TDateTime lastDay = EncodeDate(9999, 12, 31);
+    const TDateTime end = lastDay + 1;
+    struct
+    {
+        const char* name;
+        TDateTime value;
+        const char* shown;
+    } const cases[] = {
+        {"23:59:59.999", At(9999, 12, 31, 23, 59, 59, 999), "31/12/9999 23:59:59.999"},
+        {"0.4 ms before the end", end - 0.4 / MSecsPerDay, "31/12/9999 23:59:59.999"},
+        {"the last value below the end", std::nextafter(end, 0.0), "31/12/9999 23:59:59.999"},
+        {"a millisecond earlier stays as it is", At(9999, 12, 31, 23, 59, 59, 998), "31/12/9999 23:59:59.998"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.value, end);
+        EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), c.value) + u'.'
+                + QString::number(TimeToMSecs(c.value) % 1000).rightJustified(3, u'0'),
+            QString::fromUtf8(c.shown));
+        int year = 0, month = 0, day = 0;
+        DecodeDate(c.value, year, month, day);
+        EXPECT_EQ(QDate(year, month, day), QDate(9999, 12, 31));
+        EXPECT_EQ(DayOfWeek(c.value), DayOfWeek(lastDay));
+        int hour = -1, min = -1, sec = -1, msec = -1;
+        DecodeTime(c.value, hour, min, sec, msec);
+        EXPECT_EQ(hour, 23);
+        EXPECT_EQ(min, 59);
+        EXPECT_EQ(sec, 59);
+        EXPECT_NO_THROW(ScopedClock clock(c.value));
+    }
 }
 
 TEST(DateTime, EncodeTimeFollowsTheFormulaAndRejectsAnHourOutOfRange)
