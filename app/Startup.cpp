@@ -2,6 +2,7 @@
 #include "Startup.h"
 
 #include "Clock_Form.h"
+#include "ProgramIcon.h"
 #include "about/About_Form.h"
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
@@ -26,6 +27,7 @@ int RunProgram(int argc, char** argv)
     // 1. The platform initialises itself; the regional formats are read with it.
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovra Alarm"));
+    SetProgramIcon();
     QApplication::setQuitOnLastWindowClosed(false);
     vcl::FormatSettings = vcl::TFormatSettings::fromSystemLocale();
 
