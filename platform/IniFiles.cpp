@@ -45,6 +45,7 @@ enum class LineEnd : quint8
     None, // the file's last line, without a line end
     Lf,
     CrLf,
+    Cr, // a CR alone, as some editors end lines
 };
 
 struct Line
@@ -130,7 +131,12 @@ QStringView trimBlanks(QStringView v)
 
 QString decode(QByteArrayView bytes, bool latin1)
 {
-    return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+    if (latin1)
+        return QString::fromLatin1(bytes);
+    // fromUtf8 drops a leading U+FEFF as a byte order mark; inside a line it is part of the text.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
+    return QString::fromUtf8(bytes);
 }
 
 // A key line's value as a read sees it: blanks trimmed, then one pair of enclosing quotes removed.
@@ -416,24 +422,36 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
     }
     bool styleKnown = false;
     Section* current = nullptr; // points into m_sections, so is taken afresh after each push_back
+    const char* const data = bytes.constData();
     while (pos < size) {
-        const qsizetype newline = bytes.indexOf('\n', pos);
-        qsizetype end = newline < 0 ? size : newline;
+        // A line ends at LF, CR LF or a CR alone.
+        qsizetype end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
         Line line;
-        if (newline < 0) {
+        qsizetype next = end;
+        if (end == size) {
             line.end = LineEnd::None;
-        } else if (end > pos && bytes[end - 1] == '\r') {
-            line.end = LineEnd::CrLf;
-            --end;
-        } else {
+        } else if (data[end] == '\n') {
             line.end = LineEnd::Lf;
+            next = end + 1;
+        } else if (end + 1 < size && data[end + 1] == '\n') {
+            line.end = LineEnd::CrLf;
+            next = end + 2;
+        } else {
+            line.end = LineEnd::Cr;
+            next = end + 1;
         }
-        if (!styleKnown && newline >= 0) {
+        // New lines end as the file's first LF or CR LF; as a CR only in a file with no LF at all,
+        // since a stray CR in binary junk says nothing about the file's kind.
+        if (!styleKnown && (line.end == LineEnd::Lf || line.end == LineEnd::CrLf)) {
             m_style = line.end;
             styleKnown = true;
+        } else if (!styleKnown && line.end == LineEnd::Cr) {
+            m_style = LineEnd::Cr;
         }
         line.raw = bytes.sliced(pos, end - pos);
-        pos = newline < 0 ? size : newline + 1;
+        pos = next;
 
         const QByteArrayView view(line.raw);
         const QByteArrayView text = trimBlanks(view);
@@ -714,6 +732,8 @@ QByteArray TIniFile::Impl::serialize() const
             out += "\r\n";
         else if (end == LineEnd::Lf)
             out += '\n';
+        else if (end == LineEnd::Cr)
+            out += '\r';
     };
     for (const Line& line : m_preamble)
         put(line);

@@ -676,7 +676,9 @@ TEST_F(IniFileTest, DamagedFile_Should_ReadWhatItCan_And_KeepTheRestOnWrite)
         {"binary junk", junk + "\n[S]\nK=5\n" + junk + "\n", "5", junk + "\n[S]\nK=5\n" + junk + "\nNew=v\n"},
         {"broken header", "[S]\nK=1\n[Broken\nK=2\n", "1", "[S]\nK=1\n[Broken\nK=2\nNew=v\n"},
         {"keys before any section", "K=lost\n[S]\nK=kept\n", "kept", "K=lost\n[S]\nK=kept\nNew=v\n"},
-        {"only junk", junk, "none", junk + "\n\n[S]\nNew=v\n"},
+        // Its stray CRs are the only line ends, so it is taken for a file of CR-ended lines.
+        {"only junk", junk, "none", junk + "\r\r[S]\rNew=v\r"},
+        {"junk before LF lines", junk + "\n", "none", junk + "\n\n[S]\nNew=v\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -691,6 +693,23 @@ TEST_F(IniFileTest, DamagedFile_Should_ReadWhatItCan_And_KeepTheRestOnWrite)
         TIniFile again(file);
         EXPECT_EQ(again.ReadString("S", "New", ""), "v");
     }
+}
+
+// The lines of a file without their line ends (LF, CR LF or a CR alone).
+QList<QByteArray> splitLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r')
+            continue;
+        lines.append(bytes.sliced(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(bytes.sliced(start));
+    return lines;
 }
 
 // Files stitched together from the pieces that confuse a parser: whatever they hold, a write must add
@@ -721,15 +740,15 @@ TEST_F(IniFileTest, RandomDamagedFiles_Should_KeepEveryLine_When_Written)
             before.remove(0, bom.size());
             after.remove(0, bom.size());
         }
-        // A last line without a line end gets one of the file's kind once it is no longer last.
-        const QList<QByteArray> old = before.split('\n');
-        const QList<QByteArray> now = after.split('\n');
+        // Lines end at LF, CR LF or a CR alone; a last line without a line end gets one of the
+        // file's kind once it is no longer last.
+        const QList<QByteArray> old = splitLines(before);
+        const QList<QByteArray> now = splitLines(after);
         qsizetype matched = 0;
         for (const QByteArray& line : now) {
             if (matched == old.size())
                 break;
-            const bool last = matched == old.size() - 1;
-            if (line == old[matched] || (last && line == old[matched] + '\r'))
+            if (line == old[matched])
                 ++matched;
         }
         EXPECT_EQ(matched, old.size());
@@ -790,6 +809,92 @@ TEST_F(IniFileTest, Write_Should_NeverLetANameOrValueStartANewLineKeyOrSection)
         EXPECT_EQ(again.ReadInteger("Alarm.1", "AutoDismiss", 0), 0);
         EXPECT_EQ(again.ReadString("Evil", "K", "missing"), "missing");
     }
+}
+
+} // namespace
+
+namespace
+{
+
+class IniRoundTripTest : public IniFileTest
+{
+};
+
+// What a read gives must come back unchanged once written, and what was written must read back
+// unchanged: whatever line ends the file uses and whatever the value starts with.
+TEST_F(IniRoundTripTest, Values_Should_SurviveReadThenRewrite)
+{
+    const QString bom = QString(QChar(0xFEFF));
+    struct Case
+    {
+        const char* name;
+        QByteArray file;
+        QString expected; // of S/K as first read
+    };
+    const Case cases[] = {
+        {"last line ends in a bare CR", "[S]\nK=\"  x  \"\r", "  x  "},
+        {"bare CR after quotes, LF file", "[S]\nK=\"  x  \"\r\nL=1\n", "  x  "},
+        {"value starts with U+FEFF", "[S]\nK=\xEF\xBB\xBFx\n", bom + "x"},
+        {"value is U+FEFF alone", "[S]\nK=\xEF\xBB\xBF\n", bom},
+        {"file BOM and value BOM", "\xEF\xBB\xBF[S]\nK=\xEF\xBB\xBF" "y\n", bom + "y"},
+        {"quoted U+FEFF", "[S]\nK=\"\xEF\xBB\xBF z \"\n", bom + " z "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("round.ini");
+        writeBytes(file, c.file);
+        QString first;
+        {
+            TIniFile ini(file);
+            first = ini.ReadString("S", "K", "missing");
+            EXPECT_EQ(first, c.expected);
+            // A change elsewhere makes the store rewrite the whole file.
+            ini.WriteString("S", "Other", "o");
+        }
+        {
+            TIniFile ini(file);
+            EXPECT_EQ(ini.ReadString("S", "K", "missing"), first);
+            ini.WriteString("S", "K", first);
+            ini.WriteString("S", "Other", "p");
+        }
+        TIniFile again(file);
+        EXPECT_EQ(again.ReadString("S", "K", "missing"), first);
+    }
+}
+
+TEST_F(IniRoundTripTest, WrittenValues_Should_ReadBackUnchanged)
+{
+    const QString bom = QString(QChar(0xFEFF));
+    const QString values[] = {bom + "lead",  bom,          "  x  ",        "\"  x  \"", "'q'",
+                              bom + " b ",   "tail" + bom, "\"" + bom + "\""};
+    const QString file = path("written.ini");
+    {
+        TIniFile ini(file);
+        for (size_t i = 0; i < std::size(values); ++i)
+            ini.WriteString("S", "K" + QString::number(i), values[i]);
+    }
+    TIniFile again(file);
+    for (size_t i = 0; i < std::size(values); ++i) {
+        SCOPED_TRACE(qPrintable(values[i]));
+        EXPECT_EQ(again.ReadString("S", "K" + QString::number(i), "missing"), values[i]);
+    }
+}
+
+// Some editors end every line with a CR alone.
+TEST_F(IniRoundTripTest, CrOnlyFile_Should_ReadLikeAnyOther_And_KeepItsLineEnds)
+{
+    const QString file = path("cr.ini");
+    writeBytes(file, "; mac\r[Settings]\rAlarmCount=2\rName = \"  n  \"\r\r[Alarm.1]\rMessage=hello\r");
+    {
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadInteger("Settings", "AlarmCount", 0), 2);
+        EXPECT_EQ(ini.ReadString("Settings", "Name", ""), "  n  ");
+        EXPECT_EQ(ini.ReadString("Alarm.1", "Message", ""), "hello");
+        ini.WriteInteger("Settings", "AlarmCount", 3);
+        ini.WriteString("Alarm.2", "Message", "new");
+    }
+    EXPECT_EQ(readBytes(file), "; mac\r[Settings]\rAlarmCount=3\rName = \"  n  \"\r\r[Alarm.1]\rMessage=hello\r\r"
+                               "[Alarm.2]\rMessage=new\r");
 }
 
 } // namespace
