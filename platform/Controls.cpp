@@ -191,6 +191,18 @@ void TCheckListBox::fire(const TNotifyEvent& event)
     fireGuarded(event, nullptr);
 }
 
+void TCheckListBox::mousePressEvent(QMouseEvent* event)
+{
+    // Qt lets a press on an item's check box toggle the mark without selecting the item; the user
+    // then sees one item selected while the buttons act on another.
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (at.isValid() && at.row() != ItemIndex())
+            SetItemIndex(at.row());
+    }
+    QListWidget::mousePressEvent(event);
+}
+
 void TCheckListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QListWidget::mouseReleaseEvent(event);

@@ -195,6 +195,7 @@ TSettings::TSettings(vcl::TComponent* owner)
     OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
     OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
     OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
+    OnHide = [this](vcl::TObject* sender) { FormHide(sender); };
     AlarmList->OnClick = [this](vcl::TObject*) { AlarmListClick(this); };
     AlarmList->OnDblClick = [this](vcl::TObject*) { BT_EditClick(this); };
     on(BT_Add, &QPushButton::clicked, &TSettings::BT_AddClick);
@@ -223,6 +224,7 @@ TSettings::~TSettings()
     OnCreate = nullptr;
     OnDestroy = nullptr;
     OnShow = nullptr;
+    OnHide = nullptr;
     AlarmList->OnClick = nullptr;
     AlarmList->OnDblClick = nullptr;
     for (vcl::TSpinEdit* spin : {ED_Interval, ED_Dismiss})
@@ -230,6 +232,7 @@ TSettings::~TSettings()
     for (vcl::TDateTimePicker* picker : {ED_TimeStart, ED_TimeEnd})
         picker->OnChange = nullptr;
     FCurrentAlarm = nullptr;
+    FNewAlarm = nullptr;
 }
 
 TAlarmSetting* TSettings::AlarmAt(int index) const
@@ -306,9 +309,13 @@ void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
     KV_IniFormSource->WriteInteger(settings, QStringLiteral("WindowCaption"), WindowCaptionRG->ItemIndex());
     KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmInFront"), CB_AlarmInFront->isChecked());
     KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmAGressive"), CB_Agressive->isChecked());
-    KV_IniFormSource->WriteInteger(settings, QStringLiteral("AlarmCount"), AlarmList->Count());
+    // An alarm still in the editor after Add was never saved by the user: it is not theirs yet.
+    KV_IniFormSource->WriteInteger(settings, QStringLiteral("AlarmCount"), AlarmList->Count() - (FNewAlarm ? 1 : 0));
+    int n = 0;
     for (int p = 0; p < AlarmList->Count(); ++p) {
-        const int n = p + 1;
+        if (AlarmAt(p) == FNewAlarm)
+            continue;
+        ++n;
         AlarmAt(p)->SaveToIni(KV_IniFormSource, vcl::Format(QStringLiteral("Alarm.%d"), {n}));
         KV_IniFormSource->WriteBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), AlarmList->Checked(p));
     }
@@ -345,9 +352,35 @@ void TSettings::FormShow(vcl::TObject*)
     PC_Pages->setCurrentWidget(TS_Alarms);
 }
 
+void TSettings::FormHide(vcl::TObject*)
+{
+    // Closing the dialog in the editor of a new alarm discards it, as Cancel would.
+    DiscardNewAlarm();
+}
+
+bool TSettings::DiscardNewAlarm()
+{
+    if (!FNewAlarm)
+        return false;
+    for (int p = 0; p < AlarmList->Count(); ++p) {
+        if (AlarmAt(p) != FNewAlarm)
+            continue;
+        AlarmList->TakeObject(p).reset();
+        AlarmList->Delete(p);
+        break;
+    }
+    FNewAlarm = nullptr;
+    AlarmList->SetItemIndex(-1);
+    BT_Remove->setEnabled(false);
+    LB_NextAt->clear();
+    return true;
+}
+
 void TSettings::BT_AddClick(vcl::TObject*)
 {
+    DiscardNewAlarm();
     auto alarm = std::make_unique<TAlarmSetting>();
+    FNewAlarm = alarm.get();
     const QString text = alarm->Describe();
     const int index = AlarmList->Add(text, std::move(alarm));
     AlarmList->SetItemIndex(index);
@@ -382,6 +415,8 @@ void TSettings::BT_SaveClick(vcl::TObject*)
 {
     const int index = AlarmList->ItemIndex();
     if (TAlarmSetting* alarm = index >= 0 ? AlarmAt(index) : nullptr) {
+        if (alarm == FNewAlarm)
+            FNewAlarm = nullptr;
         alarm->SetStartTime(ED_TimeStart->Time());
         alarm->SetEndTime(ED_TimeEnd->Time());
         alarm->SetInterval(ED_Interval->Value());
@@ -409,6 +444,8 @@ void TSettings::BT_SaveClick(vcl::TObject*)
 
 void TSettings::BT_RevertClick(vcl::TObject*)
 {
+    // A new alarm has nothing to go back to: it goes, and Edit then finds nothing selected.
+    DiscardNewAlarm();
     BT_Edit->click();
     BT_Save->setEnabled(false);
     BT_Revert->setEnabled(false);
@@ -422,10 +459,14 @@ void TSettings::BT_RemoveClick(vcl::TObject*)
     if (index >= 0) {
         if (AlarmAt(index) == FCurrentAlarm)
             FCurrentAlarm = nullptr;
+        if (AlarmAt(index) == FNewAlarm)
+            FNewAlarm = nullptr;
         AlarmList->TakeObject(index).reset();
         AlarmList->Delete(index);
         AlarmList->SetItemIndex(-1);
         BT_Remove->setEnabled(false);
+        // The time shown belonged to the alarm just removed.
+        LB_NextAt->clear();
     }
     UpdateCurrentAlarm();
 }

@@ -79,6 +79,9 @@ public:
 
     /** The enabled alarm that comes first, or null; refers to a record the list owns. */
     TAlarmSetting* FCurrentAlarm = nullptr;
+    /** The record Add put into the list, until the user saves it; null otherwise. Leaving the
+     *  editor without Save takes it out again, and it is never stored. */
+    TAlarmSetting* FNewAlarm = nullptr;
 
     /** The record of the list entry at `index`. */
     TAlarmSetting* AlarmAt(int index) const;
@@ -94,6 +97,7 @@ public:
     void KV_IniAlarmsAfterLoad(vcl::TObject* Sender);
     void KV_IniAlarmsAfterSave(vcl::TObject* Sender);
     void FormShow(vcl::TObject* Sender);
+    void FormHide(vcl::TObject* Sender);
     void BT_AddClick(vcl::TObject* Sender);
     void BT_EditClick(vcl::TObject* Sender);
     void BT_SaveClick(vcl::TObject* Sender);
@@ -106,6 +110,10 @@ public:
     void ED_TimeStartChange(vcl::TObject* Sender);
     void CB_AlarmInFrontClick(vcl::TObject* Sender);
     void BT_ChoosePictureClick(vcl::TObject* Sender);
+
+private:
+    /** Takes the never-saved new alarm out of the list; true if there was one. */
+    bool DiscardNewAlarm();
 };
 
 extern TSettings* Settings;

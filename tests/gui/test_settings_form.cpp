@@ -110,6 +110,32 @@ protected:
 
     bool onDetailPage() const { return form->PC_Pages->currentWidget() == form->TS_AlarmDetail; }
 
+    /** Puts a record with its construction defaults into the list, as loading would; returns its index. */
+    int addBlankRecord()
+    {
+        auto record = std::make_unique<TAlarmSetting>();
+        const QString text = record->Describe();
+        return form->AlarmList->Add(text, std::move(record));
+    }
+
+    /** Clicks the check box at the left of the item, as a user setting or clearing its mark. */
+    void clickCheckBox(int index)
+    {
+        showDialog();
+        const QRect row = form->AlarmList->visualItemRect(form->AlarmList->item(index));
+        const QPoint at(row.left() + row.height() / 2 + 1, row.center().y());
+        sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonPress, at);
+        sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonRelease, at);
+    }
+
+    bool listHoldsAText(const QString& start) const
+    {
+        for (int i = 0; i < form->AlarmList->Count(); ++i)
+            if (form->AlarmList->Strings(i).startsWith(start))
+                return true;
+        return false;
+    }
+
     QTemporaryDir dir;
     ScopedMessageCapture messages;
     ScopedClock clock{Morning};
@@ -272,9 +298,16 @@ TEST_F(SettingsForm, EachFlowLeavesTheButtonsAndThePageAsExpected)
         std::function<void()> act;
         bool save, revert, cancel, remove, detail;
     } steps[] = {
-        {"add", [&] { form->BT_Add->click(); added = form->AlarmAt(form->AlarmList->ItemIndex()); },
-         true, true, true, false, true},
+        {"add", [&] { form->BT_Add->click(); }, true, true, true, false, true},
         {"cancel", [&] { form->BT_Cancel->click(); }, false, false, true, false, false},
+        {"add and save",
+         [&] {
+             form->BT_Add->click();
+             form->ED_Message->setText(QStringLiteral("Stretch"));
+             form->BT_Save->click();
+             added = form->AlarmAt(form->AlarmList->ItemIndex());
+         },
+         false, false, true, false, false},
         {"edit unchanged", [&] { form->BT_Edit->click(); }, false, false, true, false, true},
         {"type a message", [&] { form->ED_Message->setText(QStringLiteral("Stand up")); }, true, true, true, false, true},
         {"revert", [&] { form->BT_Revert->click(); }, false, false, true, false, false},
@@ -301,8 +334,8 @@ TEST_F(SettingsForm, EachFlowLeavesTheButtonsAndThePageAsExpected)
         EXPECT_EQ(form->BT_Remove->isEnabled(), s.remove);
         EXPECT_EQ(onDetailPage(), s.detail);
         if (std::string(s.step) == "revert") {
-            EXPECT_TRUE(added->FMessage.isEmpty()) << "revert must not touch the record";
-            EXPECT_EQ(form->ED_Message->text(), QString());
+            EXPECT_EQ(added->FMessage, QStringLiteral("Stretch")) << "revert must not touch the record";
+            EXPECT_EQ(form->ED_Message->text(), QStringLiteral("Stretch"));
         }
     }
     EXPECT_EQ(form->AlarmList->Count(), 1);
@@ -461,8 +494,7 @@ TEST_F(SettingsForm, ListIsInTextOrderNotTimeOrder)
 
 TEST_F(SettingsForm, UserSelectionShowsTheNextTimeAndDoubleClickEdits)
 {
-    form->BT_Add->click();
-    form->BT_Cancel->click();
+    ASSERT_EQ(addBlankRecord(), 0);
     clickItem(0);
     const QString dec = FormatSettings.ShortMonthNames.value(11);
     EXPECT_EQ(form->LB_NextAt->text(), QStringLiteral("12:00am on 30 ") + dec);
@@ -527,6 +559,89 @@ TEST_F(SettingsForm, RemovingTheCurrentAlarmLeavesNoReferenceAndPicksTheNextAtOn
     form->BT_Remove->click();
     EXPECT_EQ(form->AlarmList->Count(), 0);
     EXPECT_EQ(form->FCurrentAlarm, nullptr);
+}
+
+TEST_F(SettingsForm, AClickOnAnItemsCheckBoxSelectsThatItemSoTheButtonsActOnIt)
+{
+    TAlarmSetting* other = addAlarm(EncodeTime(13, 0, 0, 0), false);
+    ASSERT_EQ(indexOf(other), 0); // "At 1:00pm" before the default "From 8:00am"
+    TAlarmSetting* preset = form->AlarmAt(1);
+    clickItem(0);
+    ASSERT_EQ(form->AlarmList->ItemIndex(), 0);
+
+    clickCheckBox(1);
+
+    EXPECT_FALSE(form->AlarmList->Checked(1)) << "the click must still toggle the mark";
+    EXPECT_EQ(form->AlarmList->ItemIndex(), 1);
+    EXPECT_TRUE(form->BT_Remove->isEnabled());
+    EXPECT_EQ(form->LB_NextAt->text(), FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"), preset->FNextTime));
+
+    form->BT_Edit->click();
+    EXPECT_EQ(form->ED_Message->text(), QStringLiteral("Time to stretch"));
+    form->BT_Cancel->click();
+    form->BT_Remove->click();
+    ASSERT_EQ(form->AlarmList->Count(), 1);
+    EXPECT_EQ(form->AlarmAt(0), other);
+}
+
+TEST_F(SettingsForm, LeavingTheEditorOfANewAlarmWithoutSaveLeavesNoEntryBehind)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Cancel", [&] { form->BT_Cancel->click(); }},
+        {"Revert", [&] { form->BT_Revert->click(); }},
+        {"close box", [&] { form->close(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        showDialog();
+        clickItem(0);
+        form->BT_Add->click();
+        ASSERT_EQ(form->AlarmList->Count(), 2);
+        form->ED_Message->setText(QStringLiteral("half done"));
+
+        w.leave();
+        showDialog(); // the close box hid it
+
+        EXPECT_EQ(form->AlarmList->Count(), 1);
+        EXPECT_FALSE(listHoldsAText(QStringLiteral("At 12:00am")));
+        EXPECT_EQ(form->AlarmAt(0)->FMessage, QStringLiteral("Time to stretch"));
+        EXPECT_EQ(form->AlarmList->ItemIndex(), -1);
+        EXPECT_FALSE(form->BT_Remove->isEnabled());
+        EXPECT_FALSE(onDetailPage());
+        if (std::string(w.how) != "close box") {
+            EXPECT_FALSE(form->BT_Save->isEnabled());
+            EXPECT_FALSE(form->BT_Revert->isEnabled());
+        }
+        // Nothing is selected, so Edit does nothing.
+        form->BT_Edit->click();
+        EXPECT_FALSE(onDetailPage());
+    }
+
+    // Saved once, the new alarm is the user's: a later Cancel keeps it.
+    form->BT_Add->click();
+    form->ED_Message->setText(QStringLiteral("Stretch"));
+    form->BT_Save->click();
+    form->BT_Edit->click();
+    form->BT_Cancel->click();
+    form->close();
+    EXPECT_EQ(form->AlarmList->Count(), 2);
+    EXPECT_TRUE(form->AlarmAt(0)->FMessage == QStringLiteral("Stretch")
+                || form->AlarmAt(1)->FMessage == QStringLiteral("Stretch"));
+}
+
+TEST_F(SettingsForm, RemoveClearsTheNextTimeShownForTheRemovedAlarm)
+{
+    clickItem(0);
+    ASSERT_FALSE(form->LB_NextAt->text().isEmpty());
+
+    form->BT_Remove->click();
+
+    EXPECT_EQ(form->AlarmList->Count(), 0);
+    EXPECT_EQ(form->LB_NextAt->text(), QString());
 }
 
 // --- display options ------------------------------------------------------------------------
@@ -636,7 +751,8 @@ TEST_F(SettingsForm, ChoosingAPictureFillsPathAndPreviewButNotSave)
 {
     const QString path = dir.filePath(QStringLiteral("portrait.bmp"));
     writeBitmap(path, 100, 200);
-    form->BT_Add->click();
+    form->AlarmList->SetItemIndex(addBlankRecord());
+    form->BT_Edit->click();
     form->BT_Cancel->click();
     form->BT_Edit->click();
     ASSERT_FALSE(form->BT_Save->isEnabled());

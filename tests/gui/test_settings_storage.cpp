@@ -467,6 +467,45 @@ TEST_F(SettingsStorage, AnUnmarkedAlarmStaysUnmarkedWhereverItSorts)
     }
 }
 
+TEST_F(SettingsStorage, AnAlarmAddedButNeverSavedIsNotWritten)
+{
+    const struct
+    {
+        const char* how;
+        int kept;
+        std::function<void()> act;
+    } cases[] = {
+        {"Add, Cancel", 1, [] { Settings->BT_Add->click(); Settings->BT_Cancel->click(); }},
+        {"Add, then exit in the editor", 1, [] { Settings->BT_Add->click(); }},
+        {"Add, Cancel beside a saved one", 2,
+         [this] {
+             addThroughEditor(EncodeTime(7, 0, 0, 0), QStringLiteral("kept"), m_picture);
+             Settings->BT_Add->click();
+             Settings->BT_Cancel->click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QFile::remove(iniPath());
+        startProgram();
+        c.act();
+        const int kept = c.kept;
+        exitProgram();
+
+        const QStringList lines = iniLines();
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QString::number(kept));
+        EXPECT_FALSE(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("Alarm%1On").arg(kept + 1)));
+        EXPECT_FALSE(sectionsOf(lines).contains(QStringLiteral("[Alarm.%1]").arg(kept + 1)));
+        // A never-saved alarm would read back as midnight with no message.
+        for (int n = 1; n <= kept; ++n)
+            EXPECT_NE(valueIn(lines, QStringLiteral("Alarm.%1").arg(n), QStringLiteral("Message")), QString())
+                << "section " << n;
+        startProgram();
+        EXPECT_EQ(Settings->AlarmList->Count(), kept);
+        exitProgram();
+    }
+}
+
 // --- alarm values ---------------------------------------------------------------------------
 
 TEST_F(SettingsStorage, StartTimeIsStoredAsHourAndMinuteAndComesBackWithoutSeconds)
