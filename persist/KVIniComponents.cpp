@@ -133,6 +133,11 @@ QString TKVIniFile::ReadString(const QString& section, const QString& key, const
     return withStore([&](TIniFile& ini) { return ini.ReadString(section, key, defaultValue); });
 }
 
+QStringList TKVIniFile::ReadSections()
+{
+    return withStore([&](TIniFile& ini) { return ini.ReadSections(); });
+}
+
 // ---------------------------------------------------------------------------------------------
 VCL_DEFINE_CLASS(TKVIniForm, TKVIniComponent, registerIniForm)
 

@@ -38,6 +38,8 @@ public:
     int ReadInteger(const QString& section, const QString& key, int defaultValue) override;
     void WriteString(const QString& section, const QString& key, const QString& value) override;
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) override;
+    /** The store's section names, opened by demand as the typed operations are. */
+    QStringList ReadSections();
 
 private:
     /** Opens by demand for one operation and restores the Active state, unless the store raised. */

@@ -92,6 +92,7 @@ size_t qHash(const Name& name, size_t seed) noexcept
 struct Section
 {
     Line header;
+    QString name; // as its header line spells it
     std::vector<Line> body;
     QHash<Name, qsizetype> keys; // key name -> index in body; the first of duplicates
     qsizetype lastKey = -1;
@@ -325,6 +326,7 @@ public:
     Impl& operator=(const Impl&) = delete;
 
     const Line* find(const QString& section, const QString& ident);
+    QStringList sectionNames();
     QString readString(const Line& line) const;
     void writeValue(const QString& section, const QString& ident, const QString& value);
     void flush();
@@ -460,7 +462,7 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
             if (close > 0) {
                 line.latin1 = !view.isValidUtf8();
                 const Name name{decode(trimBlanks(text.sliced(1, close - 1)), line.latin1)};
-                m_sections.push_back(Section{std::move(line), {}, {}, -1});
+                m_sections.push_back(Section{std::move(line), name.text, {}, {}, -1});
                 current = &m_sections.back();
                 if (!m_sectionIndex.contains(name))
                     m_sectionIndex.insert(name, static_cast<qsizetype>(m_sections.size() - 1));
@@ -497,6 +499,20 @@ const Line* TIniFile::Impl::find(const QString& section, const QString& ident)
     if (k == sec.keys.cend())
         return nullptr;
     return &sec.body[static_cast<size_t>(*k)];
+}
+
+QStringList TIniFile::Impl::sectionNames()
+{
+    ensureLoaded();
+    QStringList names;
+    names.reserve(m_sectionIndex.size());
+    for (qsizetype i = 0; i < qsizetype(m_sections.size()); ++i) {
+        const QString& name = m_sections[size_t(i)].name;
+        // The first of duplicates only, as a read finds it.
+        if (m_sectionIndex.value(Name{name}, -1) == i)
+            names << name;
+    }
+    return names;
 }
 
 QString TIniFile::Impl::readString(const Line& line) const
@@ -652,6 +668,7 @@ Section& TIniFile::Impl::sectionFor(const QString& name)
     if (last && !isBlankLine(*last))
         tail.push_back(Line{QByteArray(), m_style, false, false, 0});
     Section section;
+    section.name = name;
     section.header.raw = '[' + name.toUtf8() + ']';
     section.header.end = m_style;
     m_sections.push_back(std::move(section));
@@ -854,6 +871,11 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defau
 void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
 {
     d->writeValue(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList TIniFile::ReadSections()
+{
+    return d->sectionNames();
 }
 
 void TIniFile::UpdateFile()

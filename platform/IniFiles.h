@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -42,6 +43,9 @@ public:
     void WriteInteger(const QString& section, const QString& ident, int value);
     bool ReadBool(const QString& section, const QString& ident, bool defaultValue);
     void WriteBool(const QString& section, const QString& ident, bool value);
+
+    /** The names of the file's sections in file order, each once, spelt as first written. */
+    QStringList ReadSections();
 
     /** Writes pending changes to disk now; raises EIniFileException when refused. */
     void UpdateFile();

@@ -17,6 +17,11 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <climits>
+#include <numeric>
+#include <vector>
+
 TSettings* Settings = nullptr;
 
 namespace
@@ -257,22 +262,53 @@ void TSettings::FormDestroy(vcl::TObject*)
 
 namespace
 {
-// A damaged count far beyond the sections present must not make millions of default alarms: after
-// this many missing sections in a row the rest are taken as absent.
-constexpr int kMissingSectionsInARow = 10;
-
-bool sectionPresent(TKVIniFormSource* source, const QString& section)
+// The numbers N of the file's sections "Alarm.N", in rising order: only N from 1 on, spelt as the
+// program writes them, since those are the sections a read by number finds.
+std::vector<int> storedAlarmNumbers(TKVIniFormSource* source)
 {
-    static const char* const keys[] = {"StartHour", "StartMinute", "EndHour",     "EndMinute",   "Repeating",
-                                       "Interval",  "Message",     "Dismiss",     "Picture",     "AutoDismiss",
-                                       "OnMonday",  "OnTuesday",   "OnWednesday", "OnThursday",  "OnFriday",
-                                       "OnSaturday", "OnSunday"};
-    const QString absent = QStringLiteral("\x01absent\x01");
-    for (const char* key : keys) {
-        if (source->ReadString(section, QString::fromLatin1(key), absent) != absent)
-            return true;
+    auto* file = dynamic_cast<TKVIniFile*>(source->PrefSource());
+    if (!file)
+        return {};
+    const QString prefix = QStringLiteral("Alarm.");
+    std::vector<int> numbers;
+    for (const QString& name : file->ReadSections()) {
+        if (!name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QStringView digits = QStringView(name).sliced(prefix.size());
+        if (digits.isEmpty() || digits.size() > 10 || digits.front() == u'0')
+            continue;
+        qint64 n = 0;
+        for (const QChar c : digits)
+            n = c >= u'0' && c <= u'9' ? n * 10 + (c.unicode() - u'0') : -1LL << 40;
+        if (n >= 1 && n <= INT_MAX)
+            numbers.push_back(static_cast<int>(n));
     }
-    return false;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+// The alarms to load, by section number. A count the program wrote (0 or more) is followed up to
+// the last section present: numbers past it would only make alarms of defaults. A count it never
+// writes (no whole number, or negative) must not orphan the sections present: they are all loaded.
+std::vector<int> alarmNumbersToLoad(TKVIniFormSource* source)
+{
+    const QString settings = QStringLiteral("Settings");
+    const QString key = QStringLiteral("AlarmCount");
+    const QString absent = QStringLiteral("\x01absent\x01");
+    if (source->ReadString(settings, key, absent) == absent)
+        return {};
+    const int count = source->ReadInteger(settings, key, 0);
+    const bool whole = source->ReadInteger(settings, key, -1) == count;
+    if (whole && count == 0)
+        return {};
+    std::vector<int> stored = storedAlarmNumbers(source);
+    if (!whole || count < 0)
+        return stored;
+    const int last = stored.empty() ? 0 : std::min(count, stored.back());
+    std::vector<int> numbers(static_cast<size_t>(last));
+    std::iota(numbers.begin(), numbers.end(), 1);
+    return numbers;
 }
 } // namespace
 
@@ -285,14 +321,8 @@ void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
         KV_IniFormSource->ReadInteger(settings, QStringLiteral("WindowCaption"), WindowCaptionRG->ItemIndex()));
     CB_AlarmInFront->setChecked(KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmInFront"), true));
     CB_Agressive->setChecked(KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmAgressive"), true));
-    const int count = KV_IniFormSource->ReadInteger(settings, QStringLiteral("AlarmCount"), 0);
-    int missingInARow = 0;
-    for (int n = 1; n <= count; ++n) {
+    for (const int n : alarmNumbersToLoad(KV_IniFormSource)) {
         const QString section = vcl::Format(QStringLiteral("Alarm.%d"), {n});
-        if (sectionPresent(KV_IniFormSource, section))
-            missingInARow = 0;
-        else if (++missingInARow > kMissingSectionsInARow)
-            break;
         auto alarm = std::make_unique<TAlarmSetting>();
         alarm->LoadFromIni(KV_IniFormSource, section);
         const QString text = alarm->Describe();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -146,9 +148,9 @@ TEST_F(AlarmFormTest, WindowThatDoesNotCountDownWaitsForTheUser)
         QString label;
     };
     const Case cases[] = {
-        {"zero seconds", true, 0, QStringLiteral("Auto Dismiss in 0")},
-        {"negative seconds", true, -3, QStringLiteral("Auto Dismiss in -3")},
         {"no auto dismiss", false, 10, QString()},
+        {"no auto dismiss, zero seconds", false, 0, QString()},
+        {"no auto dismiss, negative seconds", false, -3, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +165,25 @@ TEST_F(AlarmFormTest, WindowThatDoesNotCountDownWaitsForTheUser)
         EXPECT_TRUE(form->isVisible());
         EXPECT_TRUE(form->TM_DismissTimer->Enabled());
         form->hide();
+        EXPECT_FALSE(form->TM_DismissTimer->Enabled());
+    }
+}
+
+// A Dismiss of 0 or less can only come from a hand-edited file; with auto-dismiss on, the window
+// closes at once instead of never.
+TEST_F(AlarmFormTest, AutoDismissOfZeroOrLessClosesWithOkAtTheFirstTick)
+{
+    for (const int seconds : {0, -3, INT_MIN}) {
+        SCOPED_TRACE(seconds);
+        alarm->SetAutoDismiss(true);
+        alarm->FDismissSeconds = seconds;
+        bool openBeforeTick = false;
+        const int result = showModalRunning([&] {
+            openBeforeTick = form->isVisible();
+            form->TM_DismissTimer->Fire();
+        });
+        EXPECT_TRUE(openBeforeTick);
+        EXPECT_EQ(result, mrOk);
         EXPECT_FALSE(form->TM_DismissTimer->Enabled());
     }
 }

@@ -780,7 +780,8 @@ TEST_F(SettingsStorage, DroppingFromThreeAlarmsToTwoLeavesTheThirdSectionUnread)
 
 TEST_F(SettingsStorage, NoStoredAlarmGivesTheDefaultAlarmAgain)
 {
-    for (const char* count : {"0", "-5", "abc"}) {
+    // 0: every alarm was removed, and the section a removal left behind stays unread.
+    for (const char* count : {"0", "0x0"}) {
         SCOPED_TRACE(count);
         writeIni(QByteArray("[Settings]\nAlarmCount=") + count + "\n[Alarm.1]\nMessage=old\n");
         startProgram();
@@ -792,11 +793,91 @@ TEST_F(SettingsStorage, NoStoredAlarmGivesTheDefaultAlarmAgain)
     }
 }
 
-TEST_F(SettingsStorage, ACountAFewAboveTheSectionsAddsEnabledDefaultAlarms)
+// A count that is no whole number, or is negative, is a value the program never writes: the
+// sections present are loaded rather than dropped and written over.
+TEST_F(SettingsStorage, ADamagedCountLoadsTheSectionsPresentInNumberOrderWithTheirMarks)
+{
+    for (const char* count : {"-5", "abc", "1.5", "", "-2147483648", "99999999999"}) {
+        SCOPED_TRACE(count);
+        QByteArray file = QByteArray("[Settings]\nAlarmCount=") + count + "\nAlarm3On=0\nAlarm12On=1\n";
+        for (const char* n : {"12", "1", "3"})
+            file += QStringLiteral("[Alarm.%1]\nStartHour=9\nEndHour=17\nMessage=alarm %1\nPicture=%2\n")
+                        .arg(QLatin1String(n), m_picture)
+                        .toUtf8();
+        // Names the program never writes, and a section without keys that still counts.
+        file += "[alarm.7]\n[Alarm.0]\nMessage=zero\n[Alarm.05]\nMessage=padded\n[Alarm.x]\nMessage=x\n"
+                "[Alarm.-2]\nMessage=minus\n[Alarm.]\nMessage=none\n";
+        writeIni(file);
+        startProgram();
+        QStringList loaded;
+        for (int i = 0; i < Settings->AlarmList->Count(); ++i)
+            loaded << Settings->AlarmAt(i)->FMessage;
+        loaded.sort();
+        EXPECT_EQ(loaded.join(u'|').toStdString(), "Alarm|alarm 1|alarm 12|alarm 3");
+        const int three = indexWithMessage(QStringLiteral("alarm 3"));
+        ASSERT_GE(three, 0);
+        EXPECT_FALSE(Settings->AlarmList->Checked(three));
+        EXPECT_TRUE(Settings->AlarmList->Checked(indexWithMessage(QStringLiteral("alarm 12"))));
+        exitProgram();
+        const QStringList lines = iniLines();
+        EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("4"));
+        startProgram();
+        EXPECT_EQ(Settings->AlarmList->Count(), 4);
+        exitProgram();
+    }
+}
+
+// Sections are found by listing the file, so a huge count costs nothing and a gap of any length
+// between sections loses none; nothing is made past the last section present, nor read past the
+// count.
+TEST_F(SettingsStorage, ACountAboveTheSectionsLoadsUpToTheLastSectionPresentAndNoFurther)
+{
+    struct Case
+    {
+        const char* count;
+        QList<int> sections;
+        int loaded;   // items after loading
+        int defaults; // of them, made for a missing number below the last section
+    };
+    const Case cases[] = {
+        {"5", {1, 2}, 2, 0},
+        {"5", {1, 3}, 3, 1},
+        {"2147483647", {1, 2}, 2, 0},
+        {"2147483647", {1, 15}, 15, 13},
+        {"2", {1, 3}, 2, 1},
+        {"3", {}, 1, 1}, // nothing stored: the first run's default alarm
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " over " << c.sections.size() << " sections");
+        QByteArray file = QByteArray("[Settings]\nAlarmCount=") + c.count + "\n";
+        for (int n : c.sections)
+            file += QStringLiteral("[Alarm.%1]\nStartHour=9\nEndHour=17\nMessage=alarm %1\nPicture=%2\n")
+                        .arg(n)
+                        .arg(m_picture)
+                        .toUtf8();
+        writeIni(file);
+        startProgram();
+        ASSERT_EQ(Settings->AlarmList->Count(), c.loaded);
+        int defaults = 0;
+        for (int i = 0; i < c.loaded; ++i) {
+            const QString message = Settings->AlarmAt(i)->FMessage;
+            if (!message.startsWith(u"alarm "))
+                ++defaults;
+            EXPECT_TRUE(Settings->AlarmList->Checked(i));
+        }
+        EXPECT_EQ(defaults, c.defaults);
+        exitProgram();
+        EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmCount")),
+                  QString::number(c.loaded));
+    }
+}
+
+TEST_F(SettingsStorage, AMissingSectionBelowTheLastOneLoadsAnEnabledDefaultAlarm)
 {
     writeIni(QStringLiteral("[Settings]\nAlarmCount=5\n"
                             "[Alarm.1]\nStartHour=9\nEndHour=17\nMessage=first\nPicture=%1\n"
-                            "[Alarm.2]\nStartHour=10\nEndHour=17\nMessage=second\nPicture=%1\n")
+                            "[Alarm.2]\nStartHour=10\nEndHour=17\nMessage=second\nPicture=%1\n"
+                            "[Alarm.5]\nStartHour=11\nEndHour=17\nMessage=fifth\nPicture=%1\n")
                  .arg(m_picture)
                  .toUtf8());
     startProgram();
@@ -817,9 +898,9 @@ TEST_F(SettingsStorage, ACountAFewAboveTheSectionsAddsEnabledDefaultAlarms)
         EXPECT_EQ(a->FPictureFile, QStringLiteral("Alarm.bmp"));
         EXPECT_EQ(a->FDays, TDaySet(62));
     }
-    EXPECT_EQ(defaults, 3);
+    EXPECT_EQ(defaults, 2);
     // One warning for each default alarm's missing picture.
-    EXPECT_EQ(boxesOf(TMsgDlgType::mtWarning).size(), 3);
+    EXPECT_EQ(boxesOf(TMsgDlgType::mtWarning).size(), 2);
 }
 
 TEST_F(SettingsStorage, AHugeDamagedCountLoadsAHandfulOfAlarmsAndIsRepairedAtExit)
@@ -831,8 +912,7 @@ TEST_F(SettingsStorage, AHugeDamagedCountLoadsAHandfulOfAlarmsAndIsRepairedAtExi
                  .toUtf8());
     startProgram();
     const int count = Settings->AlarmList->Count();
-    EXPECT_GE(count, 2);
-    EXPECT_LE(count, 12);
+    EXPECT_EQ(count, 2);
     EXPECT_GE(indexWithMessage(QStringLiteral("first")), 0);
     EXPECT_GE(indexWithMessage(QStringLiteral("second")), 0);
     EXPECT_LE(m_boxes.messages().size(), 10);
