@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStringList>
 #include <QtEndian>
 
 #include <cstdint>
@@ -110,6 +111,49 @@ void checkHeader(QFile& file, const QString& path)
     }
 }
 
+/** A Windows bitmap, checked by its header before Qt's decoder reads it. */
+QImage decodeBitmap(QFile& file, const QString& path)
+{
+    checkHeader(file, path);
+    if (!file.seek(0))
+        fail(path, file.errorString());
+    QImageReader reader(&file, "bmp");
+    // The header is known to be a bitmap's: Qt's own decoder reads it, without first loading every
+    // image format plugin to ask whether it recognises the file.
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(DecoderAllocationLimitMiB);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        fail(path, QStringLiteral("the bitmap cannot be read (%1)").arg(reader.errorString()));
+    return image;
+}
+
+/** Any other format that Qt's image plugins read, recognised by the file's content. */
+QImage decodeOtherFormat(QFile& file, const QString& path)
+{
+    QImageReader reader(&file);
+    // Photographs are stored as the camera was held; shown upright, as every image viewer does.
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(DecoderAllocationLimitMiB);
+    if (!reader.canRead())
+        fail(path, QStringLiteral("not a picture in any format that can be read"));
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
+        fail(path, QStringLiteral("picture too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        fail(path, QStringLiteral("the picture cannot be read (%1)").arg(reader.errorString()));
+    return image;
+}
+
+/** A file that starts as a Windows bitmap is read as one, with its checks; any other by its format. */
+QImage decode(QFile& file, const QString& path)
+{
+    if (file.peek(2) == QByteArrayLiteral("BM"))
+        return decodeBitmap(file, path);
+    return decodeOtherFormat(file, path);
+}
+
 } // namespace
 
 void TBitmap::LoadFromFile(const QString& path)
@@ -126,18 +170,7 @@ void TBitmap::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(path, file.errorString());
-    checkHeader(file, path);
-
-    if (!file.seek(0))
-        fail(path, file.errorString());
-    QImageReader reader(&file, "bmp");
-    // The header is known to be a bitmap's: Qt's own decoder reads it, without first loading every
-    // image format plugin to ask whether it recognises the file.
-    reader.setAutoDetectImageFormat(false);
-    reader.setAllocationLimit(DecoderAllocationLimitMiB);
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        fail(path, QStringLiteral("the bitmap cannot be read (%1)").arg(reader.errorString()));
+    QImage image = decode(file, path);
     m_image = std::move(image);
 }
 
@@ -149,6 +182,17 @@ void TBitmap::Assign(const TBitmap& other)
 void TBitmap::Clear()
 {
     m_image = QImage();
+}
+
+QString PictureFileFilter(const QString& bitmapEntry)
+{
+    QStringList patterns{QStringLiteral("*.bmp")};
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+        if (!patterns.contains(pattern))
+            patterns << pattern;
+    }
+    return QStringLiteral("Pictures|") + patterns.join(u';') + u'|' + bitmapEntry;
 }
 
 bool FileExists(const QString& path)

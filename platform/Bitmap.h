@@ -16,7 +16,7 @@ public:
     using Exception::Exception;
 };
 
-/** A picture loaded from a Windows bitmap (.bmp) file. */
+/** A picture loaded from a file: a Windows bitmap (.bmp), or any other format Qt's image plugins read. */
 class TBitmap : public TPersistent
 {
     VCL_DECLARE_CLASS()
@@ -24,9 +24,10 @@ class TBitmap : public TPersistent
 public:
     TBitmap() = default;
 
-    /** Reads a Windows bitmap file; a relative path is taken against the current directory.
-     *  Raises EInvalidGraphic (missing, unreadable, damaged, not a bitmap, or absurdly large)
-     *  and then leaves the picture as it was. */
+    /** Reads a picture file; a relative path is taken against the current directory. A file that
+     *  starts as a Windows bitmap is read as one, whatever its name; any other is read by the format
+     *  its content shows. Raises EInvalidGraphic (missing, unreadable, damaged, in no known format,
+     *  or absurdly large) and then leaves the picture as it was. */
     void LoadFromFile(const QString& path);
     void Assign(const TBitmap& other);
     void Clear();
@@ -40,6 +41,11 @@ public:
 private:
     QImage m_image;
 };
+
+/** An open-file dialog filter ("Label|*.a;*.b|...") whose first entry lists every picture format
+ *  LoadFromFile reads, followed by `bitmapEntry`. Asks Qt's image plugins, so it is best asked when
+ *  a dialog opens rather than while the program starts. */
+QString PictureFileFilter(const QString& bitmapEntry);
 
 /** True when `path` names an existing regular file. */
 bool FileExists(const QString& path);

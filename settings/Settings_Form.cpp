@@ -556,6 +556,9 @@ void TSettings::CB_AlarmInFrontClick(vcl::TObject*)
 
 void TSettings::BT_ChoosePictureClick(vcl::TObject*)
 {
+    // Every format that loads is offered. The image plugins are asked here, when the user opens the
+    // dialog, not while the program starts.
+    DL_SelectPicture->SetFilter(vcl::PictureFileFilter(QStringLiteral("Bitmap Files|*.bmp")));
     if (!DL_SelectPicture->Execute())
         return;
     ED_Picture->setPlainText(DL_SelectPicture->FileName());

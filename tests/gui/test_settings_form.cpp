@@ -770,6 +770,31 @@ TEST_F(SettingsForm, ChoosingAPictureFillsPathAndPreviewButNotSave)
     EXPECT_FALSE(form->BT_Revert->isEnabled());
 }
 
+TEST_F(SettingsForm, ThePictureDialogOffersEveryFormatAndAPngIsPreviewed)
+{
+    const QString path = dir.filePath(QStringLiteral("wide.png"));
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    ASSERT_TRUE(wide.save(path, "PNG"));
+    form->BT_Add->click();
+
+    ScopedOpenDialogAnswer answer(path);
+    form->BT_ChoosePicture->click();
+    const QString filter = form->DL_SelectPicture->QtFilter();
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("Pictures (*.bmp "))) << qPrintable(filter);
+    for (const char* pattern : {" *.png", " *.jpg", " *.gif"})
+        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern;
+    EXPECT_TRUE(filter.endsWith(QStringLiteral(";;Bitmap Files (*.bmp)"))) << qPrintable(filter);
+    EXPECT_EQ(form->IM_Picture->geometry(), QRect(1, 29, 232, 117));
+
+    messages.clear();
+    form->BT_Save->click();
+    const TAlarmSetting* alarm = form->AlarmAt(form->AlarmList->ItemIndex());
+    EXPECT_EQ(alarm->FPictureFile, path);
+    EXPECT_EQ(alarm->FPicture->Width(), 200);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 } // namespace
 
 TEST_F(SettingsForm, APicturePathTypedOverSeveralLinesIsTakenAsOnePath)

@@ -446,6 +446,39 @@ QByteArray le32(quint32 v)
     return b;
 }
 
+QByteArray be32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+/** The CRC that ends every PNG chunk. */
+quint32 pngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+/** `png` with the size in its header replaced, the header's CRC made right again. */
+QByteArray withPngSize(QByteArray png, quint32 width, quint32 height)
+{
+    // Signature (8), then the header chunk: length (4), "IHDR", width, height, 5 more bytes, CRC.
+    png.replace(16, 8, be32(width) + be32(height));
+    png.replace(29, 4, be32(pngCrc(png.mid(12, 17))));
+    return png;
+}
+
+/** A 3 x 2 GIF: red, with a green top-left pixel. Qt reads GIF but cannot write it. */
+const QByteArray SmallGif("GIF89a\x03\x00\x02\x00\xf0\x00\x00\xff\x00\x00\x00\xff\x00\x21\xf9\x04\x00\x00\x00"
+                          "\x00\x00\x2c\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x03\x0c\x7e\x05\x00\x3b",
+                          44);
+
 /** A BITMAPFILEHEADER and BITMAPINFOHEADER for 24-bit colour, followed by `pixels`. */
 QByteArray infoBitmap(qint32 width, qint32 height, const QByteArray& pixels, quint16 bits = 24, quint32 compression = 0)
 {
@@ -469,10 +502,17 @@ protected:
         return file.fileName();
     }
 
-    QString writeImage(const QString& name, const QImage& image) const
+    QString writeImage(const QString& name, const QImage& image, const char* format = "BMP") const
     {
-        EXPECT_TRUE(image.save(path(name), "BMP"));
+        EXPECT_TRUE(image.save(path(name), format)) << format;
         return path(name);
+    }
+
+    QByteArray bytesOf(const QImage& image, const char* format) const
+    {
+        QFile file(writeImage(QStringLiteral("scratch"), image, format));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
     }
 
     static QImage sample(int width, int height, QImage::Format format = QImage::Format_RGB32)
@@ -529,6 +569,108 @@ TEST_F(Pictures, ValidBitmapsLoadWithTheirSize)
         EXPECT_EQ(alarm.FPicture->Image().pixel(0, 0) & 0xFFFFFF, c.topLeft & 0xFFFFFF);
         m_boxes.clear();
     }
+}
+
+TEST_F(Pictures, PicturesInOtherFormatsLoadByTheirContent)
+{
+    const QImage solid = [] {
+        QImage image(16, 8, QImage::Format_RGB32);
+        image.fill(qRgb(200, 40, 40));
+        return image;
+    }();
+    struct Case
+    {
+        const char* what;
+        QString file;
+        int width, height;
+        QRgb topLeft;
+        int tolerance; // lossy formats change colours a little
+    };
+    const Case cases[] = {
+        {"PNG", writeImage(QStringLiteral("a.png"), sample(7, 5), "PNG"), 7, 5, qRgb(255, 0, 0), 0},
+        {"PNG with transparency", writeImage(QStringLiteral("alpha.png"), sample(4, 9, QImage::Format_ARGB32), "PNG"),
+         4, 9, qRgb(0, 0, 255), 0},
+        {"JPEG", writeImage(QStringLiteral("photo.jpg"), solid, "JPEG"), 16, 8, qRgb(200, 40, 40), 8},
+        {"JPEG named .jpeg", writeImage(QStringLiteral("photo.jpeg"), solid, "JPEG"), 16, 8, qRgb(200, 40, 40), 8},
+        {"GIF", write(QStringLiteral("small.gif"), SmallGif), 3, 2, qRgb(0, 255, 0), 0},
+        {"icon", writeImage(QStringLiteral("a.ico"), sample(16, 16, QImage::Format_ARGB32), "ICO"), 16, 16,
+         qRgb(0, 0, 255), 0},
+        {"portable pixmap", writeImage(QStringLiteral("a.ppm"), sample(6, 2), "PPM"), 6, 2, qRgb(255, 0, 0), 0},
+        {"PNG named .bmp", write(QStringLiteral("png.bmp"), bytesOf(sample(5, 4), "PNG")), 5, 4, qRgb(255, 0, 0), 0},
+        {"PNG with no extension", write(QStringLiteral("picture"), bytesOf(sample(3, 8), "PNG")), 3, 8,
+         qRgb(255, 0, 0), 0},
+        {"bitmap named .png", write(QStringLiteral("bmp.png"), bytesOf(sample(8, 3), "BMP")), 8, 3, qRgb(255, 0, 0),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAlarmSetting alarm;
+        alarm.SetPictureFile(c.file);
+        EXPECT_TRUE(m_boxes.messages().isEmpty());
+        m_boxes.clear();
+        ASSERT_FALSE(alarm.FPicture->Empty());
+        EXPECT_EQ(alarm.FPicture->Width(), c.width);
+        EXPECT_EQ(alarm.FPicture->Height(), c.height);
+        const QRgb shown = alarm.FPicture->Image().pixel(0, 0);
+        EXPECT_LE(std::abs(qRed(shown) - qRed(c.topLeft)), c.tolerance);
+        EXPECT_LE(std::abs(qGreen(shown) - qGreen(c.topLeft)), c.tolerance);
+        EXPECT_LE(std::abs(qBlue(shown) - qBlue(c.topLeft)), c.tolerance);
+    }
+}
+
+TEST_F(Pictures, AFileInNoFormatWarnsAndKeepsThePath)
+{
+    const QByteArray png = bytesOf(sample(64, 64), "PNG");
+    QByteArray badPixels = png;
+    badPixels.replace(png.indexOf("IDAT") + 8, 16, QByteArray(16, '\x55'));
+    struct Case
+    {
+        const char* what;
+        QString file;
+    };
+    const Case cases[] = {
+        {"PNG cut in half", write(QStringLiteral("half.png"), png.left(png.size() / 2))},
+        {"PNG with damaged pixel data", write(QStringLiteral("damaged.png"), badPixels)},
+        {"PNG signature only", write(QStringLiteral("sig.png"), png.left(8))},
+        {"PNG header of 100000 x 100000", write(QStringLiteral("huge.png"), withPngSize(png, 100000, 100000))},
+        {"text named .png", write(QStringLiteral("text.png"), "[Clock]\r\nLeft=10\r\n")},
+        {"text named .jpg", write(QStringLiteral("text.jpg"), "not a photograph")},
+        {"GIF cut short", write(QStringLiteral("cut.gif"), SmallGif.left(20))},
+        // Whatever its name, a file that starts as a bitmap is held to the bitmap checks.
+        {"huge bitmap named .png",
+         write(QStringLiteral("huge-bmp.png"), infoBitmap(100000, 100000, QByteArray(64, '\0')))},
+        {"bitmap with truncated pixels named .png",
+         write(QStringLiteral("half-bmp.png"), bytesOf(sample(64, 64), "BMP").left(3000))},
+    };
+    const QString good = writeImage(QStringLiteral("good.png"), sample(5, 5), "PNG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAlarmSetting alarm;
+        alarm.SetPictureFile(good);
+        ASSERT_FALSE(alarm.FPicture->Empty());
+        m_boxes.clear();
+
+        alarm.SetPictureFile(c.file);
+        ASSERT_EQ(m_boxes.messages().size(), 1);
+        EXPECT_EQ(m_boxes.messages().front().text, QStringLiteral("I had problems loading the picture ") + c.file);
+        EXPECT_EQ(m_boxes.messages().front().type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(alarm.FPictureFile, c.file);
+        EXPECT_TRUE(alarm.FPicture->Empty());
+    }
+}
+
+TEST_F(Pictures, TheFilterOffersEveryFormatThatLoadsBeforeTheBitmapEntry)
+{
+    const QString filter = PictureFileFilter(QStringLiteral("Bitmap Files|*.bmp"));
+    const QStringList parts = filter.split(u'|');
+    ASSERT_EQ(parts.size(), 4) << qPrintable(filter);
+    EXPECT_EQ(parts[0], QStringLiteral("Pictures"));
+    QStringList patterns = parts[1].split(u';');
+    for (const char* pattern : {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.gif"})
+        EXPECT_TRUE(patterns.contains(QLatin1String(pattern))) << pattern << " in " << qPrintable(filter);
+    EXPECT_EQ(patterns.removeDuplicates(), 0);
+    EXPECT_EQ(parts[2], QStringLiteral("Bitmap Files"));
+    EXPECT_EQ(parts[3], QStringLiteral("*.bmp"));
 }
 
 TEST_F(Pictures, ARelativePathIsTakenAgainstTheCurrentDirectory)
