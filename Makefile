@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: run test deps build build-asan release bench install package clean
+.PHONY: run test deps build build-asan release bench install uninstall package clean
 PREFIX     ?= /usr/local
 RELEASE    ?= build-release
 
@@ -40,6 +40,10 @@ bench: release
 
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+# Removes what the last `make install` put in place: its files, and the folders it made once empty.
+uninstall:
+	cmake -DBUILD_DIR=$(RELEASE) -P scripts/uninstall.cmake
 
 # A Debian package (tovra-alarm_<version>_<arch>.deb) in the release build folder.
 package: release
