@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vcl
@@ -101,6 +102,13 @@ public:
         const QDateTime local = QDateTime::currentDateTime();
         const std::int64_t days = epoch.daysTo(local.date());
         return fromMSecs(days * MSecsPerDay + local.time().msecsSinceStartOfDay());
+    }
+
+    std::int64_t monotonicMs() override
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 };
 
@@ -498,7 +506,13 @@ TDateTime ScopedClock::now()
 {
     const TDateTime result = current();
     m_msecs += m_step;
+    m_monotonic += m_step;
     return result;
+}
+
+std::int64_t ScopedClock::monotonicMs()
+{
+    return m_monotonic;
 }
 
 void ScopedClock::set(TDateTime moment)
@@ -507,6 +521,12 @@ void ScopedClock::set(TDateTime moment)
 }
 
 void ScopedClock::advanceMs(std::int64_t ms)
+{
+    m_msecs += ms;
+    m_monotonic += ms;
+}
+
+void ScopedClock::jumpMs(std::int64_t ms)
 {
     m_msecs += ms;
 }
@@ -519,6 +539,11 @@ TDateTime ScopedClock::current() const
 TDateTime Now()
 {
     return currentClock()->now();
+}
+
+std::int64_t MonotonicMs()
+{
+    return currentClock()->monotonicMs();
 }
 
 TDateTime Date()

@@ -23,10 +23,14 @@ public:
     virtual ~Clock() = default;
     /** The current local date and time. */
     virtual TDateTime now() = 0;
+    /** Milliseconds of a clock that moves on at a steady rate from an arbitrary start: a step of the
+     *  wall clock (set by hand or by NTP, or a resume from suspend) does not move it. */
+    virtual std::int64_t monotonicMs() = 0;
 };
 
-/** Replaces the clock for its scope: a fixed moment, optionally advancing by a step after every read.
- *  Scopes nest; the previous clock comes back when this one ends. */
+/** Replaces the clock for its scope: a fixed moment, optionally advancing by a step after every read of now().
+ *  advanceMs() and the step are time passing and move the monotonic clock too; set() and jumpMs() step the
+ *  wall clock alone. Scopes nest; the previous clock comes back when this one ends. */
 class ScopedClock : public Clock
 {
 public:
@@ -36,17 +40,22 @@ public:
     ScopedClock& operator=(const ScopedClock&) = delete;
 
     TDateTime now() override;
+    std::int64_t monotonicMs() override;
     void set(TDateTime moment);
     void advanceMs(std::int64_t ms);
+    void jumpMs(std::int64_t ms);
     TDateTime current() const;
 
 private:
     Clock* m_previous;
     std::int64_t m_msecs; // whole milliseconds since the epoch of TDateTime, exact
+    std::int64_t m_monotonic = 0;
     int m_step;
 };
 
 TDateTime Now();
+/** The monotonic clock's reading, in ms: only differences between two readings mean anything. */
+std::int64_t MonotonicMs();
 /** Today at 00:00. */
 TDateTime Date();
 /** The time of day, with seconds and milliseconds. */

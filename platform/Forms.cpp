@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -585,16 +586,11 @@ TTimer::TTimer(TComponent* owner)
     if (QCoreApplication::instance()) {
         m_timer = std::make_unique<QTimer>();
         m_timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { Fire(); });
+        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { Elapse(); });
         m_phase = std::make_unique<QTimer>();
         m_phase->setTimerType(Qt::PreciseTimer);
         m_phase->setSingleShot(true);
-        QObject::connect(m_phase.get(), &QTimer::timeout, m_phase.get(), [this] {
-            // The periodic timer keeps its phase: a precise timer schedules each timeout from the
-            // previous one, not from when the handler ran.
-            m_timer->start(m_interval);
-            Fire();
-        });
+        QObject::connect(m_phase.get(), &QTimer::timeout, m_phase.get(), [this] { Elapse(); });
     }
     update();
 }
@@ -640,6 +636,64 @@ int TTimer::FirstTickDelay() const
     return (1000 - msOfSecond + m_alignOffset) % 1000;
 }
 
+namespace
+{
+// Below this the two clocks disagree only by their rounding and the time between the two readings.
+constexpr int kStepToleranceMs = 10;
+} // namespace
+
+void TTimer::Elapse()
+{
+    if (!m_enabled)
+        return;
+    if (m_timer && aligned()) {
+        if (!m_timer->isActive()) {
+            // The first tick after a start: from here the periodic timer keeps the phase, as a precise
+            // timer schedules each timeout from the previous one, not from when the handler ran.
+            m_phase->stop();
+            m_timer->start(m_interval);
+        }
+        // The timers run on the monotonic clock, so a step of the wall clock leaves every later tick
+        // off its second until the ticks are lined up again. A step of whole seconds needs nothing.
+        const int drift = (clockPhase() - m_alignedPhase + 1500) % 1000 - 500;
+        if (std::abs(drift) > kStepToleranceMs)
+            startAligned(true);
+    }
+    Fire();
+}
+
+int TTimer::NextTickDelay() const
+{
+    if (!m_timer)
+        return -1;
+    if (m_phase->isActive())
+        return m_phase->interval();
+    return m_timer->isActive() ? m_timer->interval() : -1;
+}
+
+bool TTimer::aligned() const
+{
+    return m_alignOffset >= 0 && m_interval % 1000 == 0;
+}
+
+void TTimer::startAligned(bool afterTick)
+{
+    m_timer->stop();
+    m_alignedPhase = clockPhase();
+    int delay = FirstTickDelay();
+    // A tick that has just shown this second is not followed by another one within it.
+    if (afterTick && delay <= m_alignOffset)
+        delay += 1000;
+    m_phase->start(delay);
+}
+
+int TTimer::clockPhase()
+{
+    const std::int64_t monotonic = MonotonicMs();
+    const std::int64_t wall = TimeToMSecs(Time());
+    return static_cast<int>(((wall - monotonic) % 1000 + 1000) % 1000);
+}
+
 void TTimer::update()
 {
     if (!m_timer)
@@ -648,8 +702,8 @@ void TTimer::update()
     m_timer->stop();
     if (!m_enabled || m_interval <= 0)
         return;
-    if (m_alignOffset >= 0 && m_interval % 1000 == 0)
-        m_phase->start(FirstTickDelay());
+    if (aligned())
+        startAligned(false);
     else
         m_timer->start(m_interval);
 }

@@ -246,21 +246,33 @@ public:
 
     /** Ticks `offsetMs` after each whole second of the clock (for an interval of whole seconds):
      *  a display that shows the seconds then never shows one twice or skips one, whatever the
-     *  jitter of the event loop. Each start finds the phase again. */
+     *  jitter of the event loop. Each start finds the phase again, and so does the first tick after
+     *  the wall clock has stepped against the monotonic clock (a resume, NTP, a hand-set clock). */
     void SetSecondAligned(int offsetMs);
     /** How long a start waits for its first tick, in ms. */
     int FirstTickDelay() const;
+    /** What each timeout of the running timer does: realign if the clock has stepped, then OnTimer.
+     *  Tests call it in place of waiting for the timeout. */
+    void Elapse();
+    /** The wait the timer was last started with, in ms: the first tick's delay after a start or a
+     *  realignment, otherwise the interval; -1 while it does not run. */
+    int NextTickDelay() const;
 
     TNotifyEvent OnTimer;
 
 private:
     void update();
+    bool aligned() const;
+    void startAligned(bool afterTick);
+    /** The wall clock's millisecond within its second, less the monotonic clock's, modulo one second. */
+    static int clockPhase();
 
     std::unique_ptr<QTimer> m_timer;
     std::unique_ptr<QTimer> m_phase;
     bool m_enabled = true;
     int m_interval = 1000;
     int m_alignOffset = -1;
+    int m_alignedPhase = 0; // clockPhase() when the ticks were last lined up
 };
 
 } // namespace vcl

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTime>
 #include <QTimer>
 
 using namespace vcl;
@@ -215,5 +216,87 @@ TEST(Forms, ASecondAlignedTimerWaitsForTheNextWholeSecondPlusItsOffset)
     }
     timer->SetInterval(1500);
     EXPECT_EQ(timer->FirstTickDelay(), 1500) << "only whole seconds are aligned";
+    form->Free();
+}
+
+TEST(Forms, ASecondAlignedTimerLinesUpAgainAfterTheWallClockSteps)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t stepMs; // of the wall clock alone, between the ticks of 10:00:01 and 10:00:02
+        int nextDelay;       // the wait for the tick after the stepped one
+    };
+    const Case cases[] = {
+        {"forward 450 ms, as a resume from suspend", 450, 550},
+        {"back 300 ms, as NTP", -300, 300},
+        {"forward an hour and a half second", 3'600'500, 500},
+        {"back 30 ms, which would put every tick just before its second", -30, 30},
+        {"back 15 ms: the stepped tick showed 10:00:02, so the next waits for 10:00:03", -15, 1015},
+        {"a whole hour, as daylight saving time: the ticks are still on the second", 3'600'000, 1000},
+        {"two days and 7 seconds of suspend: still on the second", 2 * 86'400'000 + 7000, 1000},
+        {"3 ms: no step", 3, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedClock clock(EncodeDate(2025, 3, 3) + EncodeTime(10, 0, 0, 520));
+        auto* form = CreateLoadedForm<TForm>(nullptr);
+        auto* timer = new TTimer(form);
+        QStringList shown;
+        timer->OnTimer = [&shown](TObject*) { shown << FormatDateTime(QStringLiteral("hh:nn:ss"), Now()); };
+        timer->SetInterval(1000);
+        timer->SetSecondAligned(20);
+        ASSERT_EQ(timer->NextTickDelay(), 500);
+        clock.advanceMs(500);
+        timer->Elapse();
+        ASSERT_EQ(timer->NextTickDelay(), 1000);
+
+        clock.jumpMs(c.stepMs);
+        clock.advanceMs(1000);
+        timer->Elapse();
+        EXPECT_EQ(timer->NextTickDelay(), c.nextDelay);
+        EXPECT_EQ(shown.size(), 2) << "the stepped tick still shows its time";
+
+        // From the realigned tick on, each tick is on its second again and the timer runs on undisturbed.
+        clock.advanceMs(c.nextDelay);
+        timer->Elapse();
+        EXPECT_NEAR(static_cast<double>(TimeToMSecs(Time()) % 1000), 20.0, 3.0);
+        EXPECT_EQ(timer->NextTickDelay(), 1000);
+        clock.advanceMs(1000);
+        timer->Elapse();
+        EXPECT_EQ(timer->NextTickDelay(), 1000);
+        ASSERT_EQ(shown.size(), 4);
+        for (int i = 2; i < 4; ++i) {
+            EXPECT_EQ(QTime::fromString(shown[i - 1], Qt::ISODate).secsTo(QTime::fromString(shown[i], Qt::ISODate)), 1)
+                << "no second twice, none skipped: " << shown.join(u' ').toStdString();
+        }
+        form->Free();
+    }
+}
+
+TEST(Forms, AStepWhileTheFirstTickIsAwaitedIsCaughtAtThatTick)
+{
+    ScopedClock clock(EncodeDate(2025, 3, 3) + EncodeTime(10, 0, 0, 520));
+    auto* form = CreateLoadedForm<TForm>(nullptr);
+    auto* timer = new TTimer(form);
+    int ticks = 0;
+    timer->OnTimer = [&ticks](TObject*) { ++ticks; };
+    timer->SetSecondAligned(20);
+    ASSERT_EQ(timer->NextTickDelay(), 500);
+    clock.jumpMs(300);
+    clock.advanceMs(500);
+    timer->Elapse();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(timer->NextTickDelay(), 700) << "10:00:01.320 waits for 10:00:02.020";
+
+    // A timer stopped and started again lines up from its start, whatever happened to the clock before.
+    timer->SetEnabled(false);
+    EXPECT_EQ(timer->NextTickDelay(), -1);
+    clock.jumpMs(-100);
+    timer->SetEnabled(true);
+    EXPECT_EQ(timer->NextTickDelay(), 800);
+    clock.advanceMs(800);
+    timer->Elapse();
+    EXPECT_EQ(timer->NextTickDelay(), 1000);
     form->Free();
 }

@@ -397,6 +397,23 @@ TEST(Clock, AStepAdvancesTheClockAfterEveryRead)
     EXPECT_EQ(Time(), EncodeTime(9, 0, 0, 750));
 }
 
+TEST(Clock, TheMonotonicClockMovesWithTimePassingButNotWithASetClock)
+{
+    ScopedClock clock(At(2025, 3, 3, 9, 0), 250);
+    const std::int64_t start = MonotonicMs();
+    EXPECT_EQ(MonotonicMs(), start) << "reading it moves nothing";
+    Now();
+    EXPECT_EQ(MonotonicMs(), start + 250) << "a step per read is time passing";
+    clock.advanceMs(1000);
+    EXPECT_EQ(MonotonicMs(), start + 1250);
+    clock.jumpMs(-3'600'000);
+    clock.set(At(2030, 1, 1));
+    EXPECT_EQ(MonotonicMs(), start + 1250);
+    EXPECT_DOUBLE_EQ(clock.current(), At(2030, 1, 1));
+    clock.jumpMs(1500);
+    EXPECT_DOUBLE_EQ(clock.current(), At(2030, 1, 1, 0, 0, 1, 500));
+}
+
 TEST(Clock, ScopesNestAndTheOuterClockComesBack)
 {
     ScopedClock outer(At(2025, 3, 3, 8, 0));
