@@ -139,7 +139,7 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     KV_IniFile = new TKVIniFile(this);
     KV_IniFile->SetName(QStringLiteral("KV_IniFile"));
     KV_IniFile->SetAutoActive(true);
-    KV_IniFile->SetIniFile(QStringLiteral("TovraAlarm.INI"));
+    KV_IniFile->SetIniFile(PreferencesFile());
     KV_IniFormSource->SetPrefSource(KV_IniFile);
 
     MN_Main = new QMenu(this);
@@ -176,6 +176,25 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
 }
 
 TMain_Form::~TMain_Form() = default;
+
+namespace
+{
+QString& preferencesFile()
+{
+    static QString name = QStringLiteral("TovraAlarm.INI");
+    return name;
+}
+} // namespace
+
+QString TMain_Form::PreferencesFile()
+{
+    return preferencesFile();
+}
+
+void TMain_Form::SetPreferencesFile(const QString& name)
+{
+    preferencesFile() = name;
+}
 
 void TMain_Form::FormCreate(vcl::TObject*)
 {

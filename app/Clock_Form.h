@@ -41,6 +41,11 @@ public:
     QToolButton* SpeedButton3;
     QAction* Minimize1;
 
+    /** The preferences file that KV_IniFile of a clock window made from now on names: the bare
+     *  "TovraAlarm.INI" unless start-up was given another. */
+    static QString PreferencesFile();
+    static void SetPreferencesFile(const QString& name);
+
     void FormCreate(vcl::TObject* Sender);
     void FormDestroy(vcl::TObject* Sender);
     void TM_ClockTimer(vcl::TObject* Sender);

@@ -2,15 +2,23 @@
 #include "Startup.h"
 
 #include "Clock_Form.h"
+#include "CommandLine.h"
 #include "ProgramIcon.h"
 #include "about/About_Form.h"
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
+#include "platform/Desktop.h"
 #include "platform/Forms.h"
+#include "platform/IniFiles.h"
 #include "platform/Termination.h"
+#include "services/Services.h"
+#include "services/SingleInstance.h"
 #include "settings/Settings_Form.h"
 
 #include <QApplication>
+#include <QDir>
+
+#include <cstdio>
 
 void SetDisplayFormats()
 {
@@ -24,11 +32,41 @@ void SetDisplayFormats()
 
 int RunProgram(int argc, char** argv)
 {
+    // Before the platform starts, so that --help and --version need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = ParseCommandLine(arguments, QDir::currentPath());
+    std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+    std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
+    if (!commandLine.run)
+        return commandLine.exitCode;
+    if (!commandLine.preferencesFile.isEmpty())
+        TMain_Form::SetPreferencesFile(commandLine.preferencesFile);
+
     // 1. The platform initialises itself; the regional formats are read with it.
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovra Alarm"));
     SetProgramIcon();
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One program per preferences file, decided before anything reads it.
+    const QString preferencesPath = vcl::TIniFile::ResolvePath(TMain_Form::PreferencesFile());
+    Services services(preferencesPath);
+    switch (services.singleInstance().claim()) {
+    case SingleInstance::Claim::First:
+        if (!services.singleInstance().problem().isEmpty())
+            qWarning("Tovra Alarm: %s; a second start will not be noticed",
+                     qUtf8Printable(services.singleInstance().problem()));
+        break;
+    case SingleInstance::Claim::Forwarded:
+        return 0;
+    case SingleInstance::Claim::NoAnswer:
+        std::fprintf(stderr, "tovra-alarm: Tovra Alarm is already running with %s, but does not answer.\n",
+                     qUtf8Printable(preferencesPath));
+        return 1;
+    }
+
     vcl::FormatSettings = vcl::TFormatSettings::fromSystemLocale();
 
     // 2. The program's own display formats.
@@ -39,6 +77,14 @@ int RunProgram(int argc, char** argv)
     application.Initialize();
     // A signal or the session's end closes the clock window the normal way, so nothing is lost.
     vcl::InstallTerminationHandler([&application] { application.CloseMainForm(); });
+    // A later start with the same preferences brings the clock window forward, and any modal
+    // window open over it.
+    services.singleInstance().onActivate = [&application] {
+        application.Restore();
+        vcl::desktop::SetForegroundWidget(Main_Form);
+        if (QWidget* modal = QApplication::activeModalWidget())
+            vcl::desktop::SetForegroundWidget(modal);
+    };
     application.CreateForm(Main_Form);
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
@@ -46,6 +92,9 @@ int RunProgram(int argc, char** argv)
     application.Run();
 
     // 9. Reverse order of creation.
+    // A start from now on waits for the lock, which is held until the preferences are stored.
+    services.singleInstance().stopListening();
+    services.singleInstance().onActivate = nullptr;
     application.DestroyForms();
     vcl::RemoveTerminationHandler();
     // 10.

@@ -18,6 +18,7 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER
 E2E_PIDS=()
 E2E_APP_PID=
+E2E_APP_ARGS=()
 
 e2e_log() { printf '[e2e %s] %s\n' "$(date +%T)" "$*" >&2; }
 e2e_fail() { e2e_log "FAIL: $*"; exit 1; }
@@ -53,6 +54,7 @@ e2e_start_desktop() {
 }
 
 # Starts the program (extra arguments go to the environment through env), output to app.log.
+# The program's own arguments are those in the array E2E_APP_ARGS.
 # With E2E_FAKETIME='2025-03-03 10:03:00' its clock starts at that moment and runs on from there.
 e2e_start_app() {
     local fake=() lib
@@ -62,7 +64,7 @@ e2e_start_app() {
         # Preloaded rather than run through faketime(1), so that E2E_APP_PID is the program itself.
         fake=(LD_PRELOAD="$lib" FAKETIME="@$E2E_FAKETIME" FAKETIME_DONT_FAKE_MONOTONIC=1)
     fi
-    (cd "$E2E_CWD" && exec env "${fake[@]}" "$@" "$E2E_BIN") >"$E2E_TMP/app.log" 2>&1 &
+    (cd "$E2E_CWD" && exec env "${fake[@]}" "$@" "$E2E_BIN" "${E2E_APP_ARGS[@]}") >"$E2E_TMP/app.log" 2>&1 &
     E2E_APP_PID=$!
 }
 

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+/** One program per preferences file: the first start holds a lock and listens on a local socket,
+ *  both named after the file's absolute path; a later start with the same file asks it to come
+ *  forward and ends. A lock left by a program that no longer runs does not count. */
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Claim
+    {
+        First, // this program holds the file; go on starting
+        Forwarded, // another program holds it and has been asked to come forward
+        NoAnswer, // another program holds it but does not answer
+    };
+
+    /** `runtimeFolder`: where the lock and the socket live; empty for the user's runtime folder. */
+    explicit SingleInstance(const QString& preferencesPath, const QString& runtimeFolder = QString());
+    ~SingleInstance() override;
+
+    /** Takes the lock, or asks its holder to come forward. While the holder is still starting (it
+     *  holds the lock but does not listen yet) the call tries again for up to `patience`. */
+    Claim claim(std::chrono::milliseconds patience = std::chrono::seconds(5));
+
+    /** Stops answering later starts, which then wait for the lock: for the program's last moments,
+     *  when a start that it answered would find nothing running. */
+    void stopListening();
+
+    /** Run in the first program, from its event loop, each time a later start asks. */
+    std::function<void()> onActivate;
+
+    QString lockPath() const { return m_lockPath; }
+    QString socketPath() const { return m_socketPath; }
+    /** Why the guard could not be set up, when claim() gave First without holding the lock. */
+    QString problem() const { return m_problem; }
+
+private:
+    bool listen();
+    bool askHolder();
+
+    QString m_lockPath;
+    QString m_socketPath;
+    QString m_problem;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
