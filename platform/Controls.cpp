@@ -111,11 +111,18 @@ TCheckListBox::Item* TCheckListBox::itemAt(int index) const
 
 int TCheckListBox::Add(const QString& text, std::unique_ptr<TObject> object)
 {
-    // A linear scan keeps the result defined even after replaced texts have left the list unsorted.
-    int position = 0;
-    const int n = count();
-    while (position < n && QString::compare(item(position)->text(), text, Qt::CaseInsensitive) <= 0)
-        ++position;
+    // Binary search: after the last item whose text sorts at or before `text`. Replaced texts can
+    // leave the list out of order; the search then still ends at one defined place.
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (QString::compare(item(middle)->text(), text, Qt::CaseInsensitive) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int position = low;
     insertItem(position, new Item(text, std::move(object)));
     return position;
 }

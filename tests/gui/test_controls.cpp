@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace vcl;
 
@@ -117,6 +118,67 @@ INSTANTIATE_TEST_SUITE_P(
                  {"at 7:00pm", "At 9:00am", "From 10:00am to 11:00am", "From 8:00am to 5:00pm"}},
         SortCase{"equal_texts_keep_arrival_order", {"b", "a", "B", "A"}, {0, 0, 2, 1}, {"a", "A", "b", "B"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/** An object that tells which Add brought it. */
+struct Numbered : TObject
+{
+    explicit Numbered(int number)
+        : number(number)
+    {
+    }
+    int number;
+};
+
+// The loader and the Add button act on the item at the index Add returns: it must be the item just
+// added, and the list must stay in order around it, also for many items and duplicate texts.
+TEST(Controls, TheIndexAddReturnsHoldsTheNewItemInItsSortedPlace)
+{
+    TCheckListBox list;
+    std::vector<QString> texts;
+    std::vector<bool> marks;
+    auto add = [&](const QString& text) {
+        const int number = static_cast<int>(texts.size());
+        texts.push_back(text);
+        marks.push_back(number % 3 != 0);
+        const int index = list.Add(text, std::make_unique<Numbered>(number));
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, list.Count());
+        EXPECT_EQ(list.Strings(index), text);
+        EXPECT_EQ(static_cast<Numbered*>(list.Objects(index))->number, number);
+        list.SetChecked(index, marks.back());
+        // The place the search found, even where replaced texts have left the list out of order.
+        if (index > 0) {
+            EXPECT_LE(QString::compare(list.Strings(index - 1), text, Qt::CaseInsensitive), 0) << index;
+        }
+        if (index + 1 < list.Count()) {
+            EXPECT_GT(QString::compare(list.Strings(index + 1), text, Qt::CaseInsensitive), 0) << index;
+        }
+    };
+    // Alarm summaries in a scrambled order, with case variants and exact repeats.
+    for (int i = 0; i < 300; ++i) {
+        const int k = (i * 7919) % 97;
+        const QString text = k % 2 ? QStringLiteral("At %1:%2am on 03 Mar 2025").arg(1 + k % 12).arg(k % 60, 2, 10, QChar(u'0'))
+                                   : QStringLiteral("From %1:00am to 5:00pm").arg(1 + k % 12);
+        add(i % 5 == 0 ? text.toUpper() : text);
+    }
+    for (int i = 1; i < list.Count(); ++i) {
+        const int order = QString::compare(list.Strings(i - 1), list.Strings(i), Qt::CaseInsensitive);
+        ASSERT_LE(order, 0) << i;
+        if (order == 0) { // equal texts stand in the order they were added
+            EXPECT_LT(static_cast<Numbered*>(list.Objects(i - 1))->number, static_cast<Numbered*>(list.Objects(i))->number);
+        }
+    }
+    // Replaced texts stay where they are; adding afterwards still lands where Add says.
+    list.SetStrings(10, QStringLiteral("zzz"));
+    list.SetStrings(200, QStringLiteral("AAA"));
+    marks[static_cast<Numbered*>(list.Objects(10))->number] = false;
+    marks[static_cast<Numbered*>(list.Objects(200))->number] = false;
+    for (const char* text : {"zzz", "AAA", "m", "At 5:30am on 03 Mar 2025", "Zzz"})
+        add(QString::fromLatin1(text));
+    ASSERT_EQ(list.Count(), static_cast<int>(texts.size()));
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(list.Checked(i), marks[static_cast<Numbered*>(list.Objects(i))->number]) << i;
+}
 
 class CheckListFixture : public ::testing::Test
 {
