@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Bitmap.h"
 
+#include "DateTime.h"
+
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -9,6 +12,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace vcl
 {
@@ -156,21 +162,102 @@ QImage decode(QFile& file, const QString& path)
 
 } // namespace
 
+namespace
+{
+
+/** A file as it stands on disk: the same file (device, inode) unchanged since (size, modification
+ *  and status-change times). Any write or replacement gives another identity. */
+struct FileIdentity
+{
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    std::int64_t modifiedNs;
+    std::int64_t changedNs;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::int64_t nanoseconds(const timespec& t)
+{
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+constexpr double RecentChangeSeconds = 2;
+
+/** A file time as the program's local date and time, to compare with the program's clock. */
+TDateTime localDateTime(const timespec& t)
+{
+    static const QDate epoch(1899, 12, 30);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000);
+    return double(epoch.daysTo(local.date())) + double(local.time().msecsSinceStartOfDay()) / MSecsPerDay;
+}
+
+/** Pictures decoded before, by the file they came from. Many alarms show the same picture: each
+ *  distinct file is decoded once and its image shared (QImage is implicitly shared), and a file
+ *  changed on disk since is read afresh, as without the cache. */
+class DecodedPictures
+{
+public:
+    const QImage* find(const FileIdentity& id) const
+    {
+        for (const Entry& e : m_entries)
+            if (e.id == id)
+                return &e.image;
+        return nullptr;
+    }
+
+    void add(const FileIdentity& id, const QImage& image, const timespec& changed)
+    {
+        // A file's times are kept only to a clock tick: one written again within that tick could
+        // keep its identity. A file changed this recently is decoded afresh each time instead.
+        if (vcl::Now() - localDateTime(changed) < RecentChangeSeconds / 86400.0)
+            return;
+        // Images that nothing but the cache holds any more are let go, so that a picture no alarm
+        // shows is not kept for the rest of the run.
+        std::erase_if(m_entries, [](const Entry& e) { return e.image.isDetached(); });
+        m_entries.push_back({id, image});
+    }
+
+private:
+    struct Entry
+    {
+        FileIdentity id;
+        QImage image;
+    };
+    std::vector<Entry> m_entries;
+};
+
+DecodedPictures& decodedPictures()
+{
+    static DecodedPictures pictures;
+    return pictures;
+}
+
+} // namespace
+
 void TBitmap::LoadFromFile(const QString& path)
 {
     if (path.isEmpty())
         throw EInvalidGraphic(QStringLiteral("No picture file was named"));
-    const QFileInfo fileInfo(path);
-    if (!fileInfo.exists())
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         fail(path, QStringLiteral("file not found"));
     // Directories, pipes and devices are refused before they are opened: reading them could block.
-    if (!fileInfo.isFile())
+    if (!S_ISREG(status.st_mode))
         fail(path, QStringLiteral("not a regular file"));
+    const FileIdentity id{status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),
+                          nanoseconds(status.st_ctim)};
+    if (const QImage* decoded = decodedPictures().find(id)) {
+        m_image = *decoded;
+        return;
+    }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(path, file.errorString());
     QImage image = decode(file, path);
+    decodedPictures().add(id, image, status.st_ctim);
     m_image = std::move(image);
 }
 

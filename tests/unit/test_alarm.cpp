@@ -700,6 +700,51 @@ TEST_F(Pictures, TheSamePathIsNotReadAgain)
     EXPECT_TRUE(m_boxes.messages().isEmpty());
 }
 
+// Many alarms show one picture: it is decoded once and shared, while every record still shows what
+// its file holds when it is given the path, and a file that cannot be loaded warns for each record.
+TEST_F(Pictures, RecordsOfOneFileShareItsImageAndStillSeeTheFileAsItIsNow)
+{
+    const QString file = writeImage(QStringLiteral("shared.bmp"), sample(7, 5));
+    {
+        // A file unchanged for a while, as pictures are when alarms are loaded.
+        ScopedClock later(Now() + 1.0 / 24);
+        TAlarmSetting first;
+        TAlarmSetting second;
+        first.SetPictureFile(file);
+        second.SetPictureFile(file);
+        EXPECT_EQ(first.FPicture->Image().constBits(), second.FPicture->Image().constBits());
+        EXPECT_EQ(second.FPicture->Image().pixel(0, 0), qRgb(255, 0, 0));
+
+        // Replaced on disk: the next record reads the new picture, the others keep theirs.
+        writeImage(QStringLiteral("shared.bmp"), sample(3, 2));
+        TAlarmSetting third;
+        third.SetPictureFile(file);
+        EXPECT_EQ(third.FPicture->Width(), 3);
+        EXPECT_EQ(first.FPicture->Width(), 7);
+    }
+
+    // Just written, twice within the file system's clock tick and with the same size: the second
+    // version is read, not taken for the first.
+    const QString fresh = writeImage(QStringLiteral("fresh.bmp"), sample(3, 2));
+    TAlarmSetting fourth;
+    fourth.SetPictureFile(fresh);
+    QImage green = sample(3, 2);
+    green.setPixel(0, 0, qRgb(0, 255, 0));
+    writeImage(QStringLiteral("fresh.bmp"), green);
+    TAlarmSetting fifth;
+    fifth.SetPictureFile(fresh);
+    EXPECT_EQ(fourth.FPicture->Image().pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(fifth.FPicture->Image().pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+
+    const QString missing = path(QStringLiteral("missing.bmp"));
+    TAlarmSetting sixth;
+    TAlarmSetting seventh;
+    sixth.SetPictureFile(missing);
+    seventh.SetPictureFile(missing);
+    EXPECT_EQ(m_boxes.messages().size(), 2);
+}
+
 TEST_F(Pictures, AnEmptyPathOnANewRecordDoesNothing)
 {
     TAlarmSetting alarm;
