@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace vcl
 {
@@ -98,10 +99,20 @@ class SystemClock final : public Clock
 public:
     TDateTime now() override
     {
-        static const QDate epoch(1899, 12, 30);
-        const QDateTime local = QDateTime::currentDateTime();
-        const std::int64_t days = epoch.daysTo(local.date());
-        return fromMSecs(days * MSecsPerDay + local.time().msecsSinceStartOfDay());
+        timespec utc = {};
+        ::clock_gettime(CLOCK_REALTIME, &utc); // no system call: the kernel maps this clock in
+        // The offset from UTC is looked up once per second: that reads the time-zone file's status,
+        // and many readings fall in one second (loading alarms reads the clock per setter). Offsets
+        // change only at whole seconds, and a new time zone of the machine is seen within a second.
+        if (utc.tv_sec != m_offsetSecond) {
+            ::tzset();
+            tm local = {};
+            ::localtime_r(&utc.tv_sec, &local);
+            m_offsetSecond = utc.tv_sec;
+            m_offsetSeconds = local.tm_gmtoff;
+        }
+        const std::int64_t localMs = (std::int64_t(utc.tv_sec) + m_offsetSeconds) * 1000 + utc.tv_nsec / 1'000'000;
+        return fromMSecs(localMs + UnixDayOffset * MSecsPerDay);
     }
 
     std::int64_t monotonicMs() override
@@ -110,6 +121,10 @@ public:
             std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
+
+private:
+    time_t m_offsetSecond = -1;
+    long m_offsetSeconds = 0;
 };
 
 Clock*& currentClock()
