@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -431,18 +432,83 @@ TDateTime withTimeOfDay(TDateTime value, TDateTime timeOfDay)
     const TDateTime day = std::trunc(value);
     return day < 0 ? day - timeOfDay : day + timeOfDay;
 }
+
+constexpr int MSecsPerHour = 3'600'000;
+constexpr int MSecsPerMinute = 60'000;
+
+QString timeText(int msecs)
+{
+    const int hour = msecs / MSecsPerHour;
+    const int minute = msecs / MSecsPerMinute % 60;
+    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+    return QStringLiteral("%1:%2 %3")
+        .arg(hour12)
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(hour < 12 ? QLatin1String("am") : QLatin1String("pm"));
+}
+
+// "11:30 pm", "9:05am", "7 p.m.", "17:20": hours, minutes after a colon or dot, then am or pm.
+const QRegularExpression& typedTime()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})(?:\\s*[:.]\\s*(\\d{2}))?\\s*(?:([ap])\\.?\\s*m?\\.?)?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// What may still grow into a typed time.
+const QRegularExpression& partialTime()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*\\d{0,2}(?:\\s*[:.]\\s*\\d{0,2})?\\s*(?:[ap]\\.?\\s*m?\\.?)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+/** The time of day a typed text names, in ms since midnight. With am or pm the hour is 1..12
+ *  (12 am is midnight, 12 pm noon); without, it is on the 24-hour clock and needs its minutes. */
+std::optional<int> parseTypedTime(const QString& text)
+{
+    const QRegularExpressionMatch m = typedTime().match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int hour = m.captured(1).toInt();
+    const bool hasMinutes = m.capturedLength(2) > 0;
+    const int minute = hasMinutes ? m.captured(2).toInt() : 0;
+    const QString half = m.captured(3).toLower();
+    if (minute > 59)
+        return std::nullopt;
+    if (half.isEmpty()) {
+        if (!hasMinutes || hour > 23)
+            return std::nullopt;
+    } else {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (half == u"p" ? 12 : 0);
+    }
+    return hour * MSecsPerHour + minute * MSecsPerMinute;
+}
+
+enum class TimeSection { Hour, Minute, HalfDay };
+
+TimeSection sectionAt(const QString& text, int cursor)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0 || cursor <= colon)
+        return TimeSection::Hour;
+    const qsizetype space = text.indexOf(QLatin1Char(' '), colon);
+    return space < 0 || cursor <= space ? TimeSection::Minute : TimeSection::HalfDay;
+}
 } // namespace
 
 TDateTimePicker::TDateTimePicker(QWidget* parent)
-    : QTimeEdit(parent)
+    : QAbstractSpinBox(parent)
 {
-    setDisplayFormat(QStringLiteral("h:mm ap"));
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_value = Now();
     show(m_value);
-    connect(this, &QTimeEdit::timeChanged, this, [this](QTime time) {
-        if (!m_settingFromCode)
-            userChanged(time);
-    });
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this]() { RunGuarded([this] { commit(); }); });
+    connect(lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { RunGuarded([this, &text] { edited(text); }); });
 }
 
 TDateTimePicker::~TDateTimePicker()
@@ -467,18 +533,119 @@ void TDateTimePicker::SetTime(TDateTime time)
     show(m_value);
 }
 
-void TDateTimePicker::show(TDateTime value)
+QTime TDateTimePicker::time() const
 {
-    const auto ms = std::clamp<std::int64_t>(TimeToMSecs(fracOf(value)), 0, MSecsPerDay - 1);
-    m_settingFromCode = true;
-    setTime(QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
-    m_settingFromCode = false;
+    const auto ms = std::clamp<std::int64_t>(TimeToMSecs(fracOf(m_value)), 0, MSecsPerDay - 1);
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
-void TDateTimePicker::userChanged(QTime time)
+void TDateTimePicker::show(TDateTime value)
 {
-    m_value = withTimeOfDay(m_value, static_cast<double>(time.msecsSinceStartOfDay()) / MSecsPerDay);
-    fireGuarded(OnChange, nullptr);
+    m_beforeTyping.reset();
+    const auto ms = std::clamp<std::int64_t>(TimeToMSecs(fracOf(value)), 0, MSecsPerDay - 1);
+    lineEdit()->setText(timeText(static_cast<int>(ms)));
+    lineEdit()->setCursorPosition(0); // the arrows start on the hour
+}
+
+bool TDateTimePicker::setTimeOfDay(int msecs)
+{
+    if (msecs == time().msecsSinceStartOfDay())
+        return false;
+    m_value = withTimeOfDay(m_value, static_cast<double>(msecs) / MSecsPerDay);
+    return true;
+}
+
+void TDateTimePicker::userSet(int msecs)
+{
+    m_beforeTyping.reset();
+    const bool changed = setTimeOfDay(msecs);
+    const int cursor = lineEdit()->cursorPosition();
+    lineEdit()->setText(timeText(time().msecsSinceStartOfDay()));
+    lineEdit()->setCursorPosition(std::min<int>(cursor, static_cast<int>(lineEdit()->text().size())));
+    if (changed)
+        fireGuarded(OnChange, nullptr);
+}
+
+void TDateTimePicker::edited(const QString& text)
+{
+    if (!m_beforeTyping)
+        m_beforeTyping = time().msecsSinceStartOfDay();
+    if (const std::optional<int> typed = parseTypedTime(text); typed && setTimeOfDay(*typed))
+        fireGuarded(OnChange, nullptr);
+}
+
+void TDateTimePicker::commit()
+{
+    const std::optional<int> typed = parseTypedTime(lineEdit()->text());
+    const std::optional<int> before = m_beforeTyping;
+    if (typed)
+        userSet(*typed);
+    else if (before)
+        userSet(*before);
+    else
+        userSet(time().msecsSinceStartOfDay());
+}
+
+void TDateTimePicker::stepBy(int steps)
+{
+    commit();
+    const QString text = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    const int now = time().msecsSinceStartOfDay();
+    const int hour = now / MSecsPerHour;
+    const int minute = now / MSecsPerMinute % 60;
+    qint64 next = now;
+    switch (sectionAt(text, cursor)) {
+    case TimeSection::Hour:
+        next = now + qint64(std::clamp(hour + steps, 0, 23) - hour) * MSecsPerHour;
+        break;
+    case TimeSection::Minute:
+        next = now + qint64(std::clamp(minute + steps, 0, 59) - minute) * MSecsPerMinute;
+        break;
+    case TimeSection::HalfDay:
+        if (steps > 0 && hour < 12)
+            next = now + 12 * qint64(MSecsPerHour);
+        else if (steps < 0 && hour >= 12)
+            next = now - 12 * qint64(MSecsPerHour);
+        break;
+    }
+    userSet(static_cast<int>(next));
+}
+
+QValidator::State TDateTimePicker::validate(QString& input, int&) const
+{
+    if (parseTypedTime(input))
+        return QValidator::Acceptable;
+    return partialTime().match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+QAbstractSpinBox::StepEnabled TDateTimePicker::stepEnabled() const
+{
+    return StepUpEnabled | StepDownEnabled;
+}
+
+void TDateTimePicker::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractSpinBox::focusOutEvent(event); // emits editingFinished, which takes the typed time
+}
+
+QSize TDateTimePicker::sizeHint() const
+{
+    // As a spin box measures itself: its widest text, room for the cursor, then the style's frame and arrows.
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    int w = 0;
+    for (const char* widest : {"12:59 am", "12:59 pm", "10:00 am", "10:00 pm"})
+        w = std::max(w, fm.horizontalAdvance(QString::fromLatin1(widest)));
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize contents(w + 2, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, this);
+}
+
+QSize TDateTimePicker::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
-#include <QTimeEdit>
+#include <QTime>
 
 #include <memory>
 #include <optional>
@@ -161,9 +161,13 @@ private:
     int m_max = 100;
 };
 
-/** A time-of-day picker over a full date and time. Setting the time from code keeps the date and
- *  runs no handler; the user's edits change the time of day and run OnChange. */
-class TDateTimePicker : public QTimeEdit
+/** A time-of-day picker over a full date and time, shown as "h:mm am". Setting the time from code
+ *  keeps the date and runs no handler. The user changes the time of day, which runs OnChange:
+ *  with the arrows, which step the hour, the minutes or am/pm under the cursor, or by typing a
+ *  time ("11:30 pm", "9:05am", "7pm", or "17:20" on the 24-hour clock), taken as soon as the
+ *  text reads as one. Leaving the field or Return shows it in the field's form again; a text
+ *  that is no time then gives back the time from before the typing. */
+class TDateTimePicker : public QAbstractSpinBox
 {
     Q_OBJECT
 
@@ -178,15 +182,34 @@ public:
     TDateTime Time() const;
     /** Replaces the time of day, keeping the date. */
     void SetTime(TDateTime time);
+    /** The time of day held, to the millisecond. */
+    QTime time() const;
 
     TNotifyEvent OnChange;
 
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void show(TDateTime value);
-    void userChanged(QTime time);
+    /** Takes a typed time as it becomes one. */
+    void edited(const QString& text);
+    /** Ends typing: a text that is no time gives back the time from before it; the field then
+     *  shows the time in its own form. */
+    void commit();
+    /** Sets the time of day as the user's edit and shows it; runs OnChange if it changed. */
+    void userSet(int msecs);
+    /** Replaces the time of day; false if it was that already. */
+    bool setTimeOfDay(int msecs);
 
     TDateTime m_value = 0;
-    bool m_settingFromCode = false;
+    std::optional<int> m_beforeTyping;
 };
 
 /** An image that draws its picture stretched over its whole area. */

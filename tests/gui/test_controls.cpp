@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -446,6 +447,8 @@ TEST(Controls, TimePickerFromCodeKeepsTheDateAndRunsNoHandler)
         EXPECT_NEAR(picker.DateTime(), day + c.time, 1e-9);
         EXPECT_EQ(picker.time(), QTime::fromMSecsSinceStartOfDay(static_cast<int>(TimeToMSecs(c.time))));
     }
+    picker.SetDateTime(EncodeDate(2025, 1, 2) + EncodeTime(23, 59, 0, 0));
+    EXPECT_EQ(picker.text(), QStringLiteral("11:59 pm"));
     EXPECT_EQ(changes, 0);
 }
 
@@ -462,6 +465,134 @@ TEST(Controls, TimePickerUserEditChangesTheTimeOfDayAndRunsTheHandler)
 
     EXPECT_EQ(changes, 1);
     EXPECT_NEAR(picker.DateTime(), day + EncodeTime(11, 30, 0, 0), 1e-9);
+}
+
+/** Types as a keyboard does: each character with the key that makes it. */
+void typeKeys(QWidget* target, const QString& text)
+{
+    for (QChar c : text) {
+        int key = Qt::Key_unknown;
+        if (c.isDigit())
+            key = Qt::Key_0 + c.digitValue();
+        else if (c.isLetter())
+            key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+        else if (c == u':')
+            key = Qt::Key_Colon;
+        else if (c == u' ')
+            key = Qt::Key_Space;
+        else if (c == u'.')
+            key = Qt::Key_Period;
+        keyClick(target, key, QString(c));
+    }
+}
+
+void selectAllText(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QApplication::sendEvent(target, &release);
+}
+
+struct TypedTime
+{
+    const char* typed;
+    int hour; // -1: not a time; the picker keeps what it held
+    int minute;
+};
+
+void PrintTo(const TypedTime& c, std::ostream* os)
+{
+    *os << '"' << c.typed << '"';
+}
+
+class TimePickerTyping : public ::testing::TestWithParam<TypedTime>
+{
+};
+
+TEST_P(TimePickerTyping, ATypedTimeIsTakenOnLeavingTheFieldAndShownInTheFieldsOwnForm)
+{
+    const TypedTime& c = GetParam();
+    const TDateTime day = EncodeDate(2024, 3, 4);
+    ScopedClock clock(day);
+    for (const bool byReturn : {false, true}) {
+        SCOPED_TRACE(byReturn ? "Return" : "focus out");
+        TDateTimePicker picker;
+        picker.SetTime(EncodeTime(10, 30, 0, 0));
+        int changes = 0;
+        picker.OnChange = [&changes](TObject*) { ++changes; };
+
+        selectAllText(&picker);
+        typeKeys(&picker, QString::fromLatin1(c.typed));
+        if (c.hour >= 0) {
+            // Taken while typing already, so that Save is enabled before the field is left.
+            EXPECT_EQ(picker.time(), QTime(c.hour, c.minute));
+            EXPECT_GE(changes, 1);
+        }
+        if (byReturn)
+            keyClick(&picker, Qt::Key_Return, QStringLiteral("\r"));
+        else
+            loseFocus(&picker);
+
+        if (c.hour < 0) {
+            EXPECT_NEAR(picker.DateTime(), day + EncodeTime(10, 30, 0, 0), 1e-9);
+            EXPECT_EQ(picker.text(), QStringLiteral("10:30 am"));
+        } else {
+            EXPECT_NEAR(picker.DateTime(), day + EncodeTime(c.hour, c.minute, 0, 0), 1e-9) << "date kept";
+            EXPECT_EQ(picker.time(), QTime(c.hour, c.minute));
+            EXPECT_EQ(picker.text(), QTime(c.hour, c.minute).toString(QStringLiteral("h:mm ap")));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, TimePickerTyping,
+                         ::testing::Values(TypedTime{"11:30 pm", 23, 30}, TypedTime{"9:05am", 9, 5},
+                                           TypedTime{"12:00 am", 0, 0}, TypedTime{"12:00 pm", 12, 0},
+                                           TypedTime{"12:45am", 0, 45}, TypedTime{"12:01 PM", 12, 1},
+                                           TypedTime{"7pm", 19, 0}, TypedTime{" 9:05 a.m. ", 9, 5},
+                                           TypedTime{"1:00 pm", 13, 0}, TypedTime{"17:20", 17, 20},
+                                           TypedTime{"0:10", 0, 10}, TypedTime{"13:00 pm", -1, 0},
+                                           TypedTime{"0:30 am", -1, 0}, TypedTime{"11:60 pm", -1, 0},
+                                           TypedTime{"24:00", -1, 0}, TypedTime{"9", -1, 0},
+                                           TypedTime{"", -1, 0}, TypedTime{"noon", -1, 0}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* p = info.param.typed; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return std::to_string(info.index) + "_" + name;
+                         });
+
+TEST(Controls, TimePickerArrowsStepTheSectionUnderTheCursor)
+{
+    const TDateTime day = EncodeDate(2024, 3, 4);
+    ScopedClock clock(day);
+    TDateTimePicker picker;
+    picker.SetTime(EncodeTime(10, 30, 0, 0));
+    int changes = 0;
+    picker.OnChange = [&changes](TObject*) { ++changes; };
+    const struct
+    {
+        int key;
+        int hour, minute;
+    } steps[] = {
+        {Qt::Key_Up, 11, 30},   // the hour, where a new value leaves the cursor
+        {Qt::Key_Right, 11, 30}, {Qt::Key_Right, 11, 30}, {Qt::Key_Right, 11, 30},
+        {Qt::Key_Down, 11, 29}, // now in the minutes
+        {Qt::Key_End, 11, 29},  {Qt::Key_Up, 23, 29}, // the am/pm part
+        {Qt::Key_Up, 23, 29},   // already pm
+        {Qt::Key_Down, 11, 29},
+    };
+    int expectedChanges = 0;
+    QTime before = picker.time();
+    for (const auto& s : steps) {
+        keyClick(&picker, s.key);
+        SCOPED_TRACE(picker.text().toStdString());
+        EXPECT_EQ(picker.time(), QTime(s.hour, s.minute));
+        expectedChanges += picker.time() != before;
+        before = picker.time();
+    }
+    EXPECT_EQ(changes, expectedChanges);
+    EXPECT_NEAR(picker.DateTime(), day + EncodeTime(11, 29, 0, 0), 1e-9);
 }
 
 // --- open dialog, colours -------------------------------------------------------------------
