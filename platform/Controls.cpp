@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -262,6 +263,7 @@ void TRadioGroup::SetItems(const QStringList& items)
         auto* button = new QRadioButton(m_items.at(i), this);
         m_group->addButton(button, i);
         m_buttons.push_back(button);
+        button->installEventFilter(this);
         button->show();
     }
     arrange();
@@ -286,6 +288,20 @@ void TRadioGroup::SetItemIndex(int index)
         return;
     }
     m_buttons.at(index)->setChecked(true);
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt's Tab lands on the group's first item; Space there would change the choice unasked.
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QAbstractButton* checked = m_group->checkedButton();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && checked && checked != watched) {
+            checked->setFocus(reason);
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event)

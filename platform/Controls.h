@@ -97,7 +97,7 @@ private:
 };
 
 /** A group of radio buttons under a caption. ItemIndex is -1 (none) or the index of an item;
- *  values set from code are clamped into that range. */
+ *  values set from code are clamped into that range. Tab enters the group at its checked item. */
 class TRadioGroup : public QGroupBox
 {
     Q_OBJECT
@@ -115,6 +115,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void arrange();

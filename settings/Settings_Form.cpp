@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -192,6 +194,20 @@ TSettings::TSettings(vcl::TComponent* owner)
     LB_NextAlarm->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     CB_AlarmInFront = checkBox(CurrentStatusGB, QStringLiteral("Alarm In Front"), 8, 16, 97);
     CB_Agressive = checkBox(CurrentStatusGB, QStringLiteral("Agressive"), 24, 32, 97);
+
+    // A path has no tabs: Tab leaves the field, as in every other one.
+    ED_Picture->setTabChangesFocus(true);
+    // Tab follows the screen: each page top to bottom, a row or a column of a group left to right.
+    QList<QWidget*> tabOrder = {AlarmList, BT_Add, BT_Edit, BT_Remove, BT_Test};
+    for (QWidget* group : {static_cast<QWidget*>(ApplicationCaptionRG), static_cast<QWidget*>(WindowCaptionRG)})
+        for (QRadioButton* item : group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            tabOrder << item;
+    tabOrder << CB_AlarmInFront << CB_Agressive;
+    tabOrder << ED_TimeStart << CB_Repeating << ED_Interval << ED_TimeEnd << CB_Monday << CB_Tuesday << CB_Wednesday
+             << CB_Thursday << CB_Friday << CB_Saturday << CB_Sunday << ED_Message << CB_Dismiss << ED_Dismiss
+             << ED_Picture << BT_ChoosePicture << BT_Save << BT_Revert << BT_Cancel;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     // Handlers are bound last, as a form description binds them once every control exists.
     auto on = [this](auto* sender, auto signal, void (TSettings::*handler)(vcl::TObject*)) {
@@ -379,7 +395,28 @@ void TSettings::UpdateCurrentAlarm()
 
 void TSettings::FormShow(vcl::TObject*)
 {
-    PC_Pages->setCurrentWidget(TS_Alarms);
+    ShowPage(TS_Alarms);
+}
+
+void TSettings::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the dialog as its close box does; the page's controls pass it up unused.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Close();
+        return;
+    }
+    vcl::TForm::keyPressEvent(event);
+}
+
+void TSettings::ShowPage(QWidget* page)
+{
+    PC_Pages->setCurrentWidget(page);
+    // The focus would stay on a control of the page now hidden; each page starts at its first field.
+    if (page == TS_AlarmDetail)
+        ED_TimeStart->setFocus(Qt::OtherFocusReason);
+    else
+        AlarmList->setFocus(Qt::OtherFocusReason);
 }
 
 void TSettings::FormHide(vcl::TObject*)
@@ -438,7 +475,7 @@ void TSettings::BT_EditClick(vcl::TObject*)
     ED_Message->setText(alarm->FMessage);
     ED_Picture->setPlainText(alarm->FPictureFile);
     UpdatePicturePreview();
-    PC_Pages->setCurrentWidget(TS_AlarmDetail);
+    ShowPage(TS_AlarmDetail);
 }
 
 void TSettings::BT_SaveClick(vcl::TObject*)
@@ -462,7 +499,7 @@ void TSettings::BT_SaveClick(vcl::TObject*)
         for (int i = 0; i < 7; ++i)
             if (days[i]->isChecked())
                 alarm->SetDays(static_cast<TDaySet>(alarm->FDays | (1u << bits[i])));
-        PC_Pages->setCurrentWidget(TS_Alarms);
+        ShowPage(TS_Alarms);
         alarm->Reset();
         BT_Save->setEnabled(false);
         BT_Revert->setEnabled(false);
@@ -480,7 +517,7 @@ void TSettings::BT_RevertClick(vcl::TObject*)
     BT_Save->setEnabled(false);
     BT_Revert->setEnabled(false);
     BT_Cancel->setEnabled(true);
-    PC_Pages->setCurrentWidget(TS_Alarms);
+    ShowPage(TS_Alarms);
 }
 
 void TSettings::BT_RemoveClick(vcl::TObject*)

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -111,7 +112,12 @@ public:
     void CB_AlarmInFrontClick(vcl::TObject* Sender);
     void BT_ChoosePictureClick(vcl::TObject* Sender);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    /** Shows one of the two pages, the focus on its first control. */
+    void ShowPage(QWidget* page);
     /** Takes the never-saved new alarm out of the list; true if there was one. */
     bool DiscardNewAlarm();
 };

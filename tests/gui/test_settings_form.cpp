@@ -15,15 +15,19 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace vcl;
@@ -642,6 +646,120 @@ TEST_F(SettingsForm, RemoveClearsTheNextTimeShownForTheRemovedAlarm)
 
     EXPECT_EQ(form->AlarmList->Count(), 0);
     EXPECT_EQ(form->LB_NextAt->text(), QString());
+}
+
+// --- keyboard -------------------------------------------------------------------------------
+
+void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST_F(SettingsForm, EscapeClosesTheDialogAsItsCloseBoxDoesWhereverTheFocusIs)
+{
+    const struct
+    {
+        const char* where;
+        bool editor;
+        std::function<QWidget*()> focus;
+    } places[] = {
+        {"the list", false, [&] { return form->AlarmList; }},
+        {"a radio item", false, [&] { return form->WindowCaptionRG->findChildren<QRadioButton*>().value(1); }},
+        {"the start time", true, [&] { return form->ED_TimeStart; }},
+        {"the message", true, [&] { return form->ED_Message; }},
+        {"the dismiss seconds", true, [&] { return form->ED_Dismiss; }},
+        {"the picture path", true, [&] { return form->ED_Picture; }},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.where);
+        showDialog();
+        if (p.editor)
+            form->BT_Add->click();
+        QWidget* target = p.focus();
+        ASSERT_NE(target, nullptr);
+
+        pressKey(target, Qt::Key_Escape);
+
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->AlarmList->Count(), 1) << "closed as by the close box, a new alarm goes";
+    }
+
+    // Shown modally, as the clock window shows it: Escape ends it with the close box's result.
+    bool answered = false;
+    QTimer::singleShot(0, form, [&] {
+        answered = true;
+        pressKey(form->AlarmList, Qt::Key_Escape);
+    });
+    QTimer::singleShot(5000, form, [&] { form->SetModalResult(mrOk); }); // only if Escape failed
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(SettingsForm, TabFollowsTheScreenOnBothPages)
+{
+    addAlarm(EncodeTime(13, 0, 0, 0), true, EncodeTime(14, 0, 0, 0)); // so the repeat fields are enabled
+    const auto radios = [](TRadioGroup* group) { return group->findChildren<QRadioButton*>(); };
+    const QList<QRadioButton*> taskbar = radios(form->ApplicationCaptionRG);
+    const QList<QRadioButton*> window = radios(form->WindowCaptionRG);
+    ASSERT_EQ(taskbar.size(), 4);
+    ASSERT_EQ(window.size(), 4);
+    const std::map<QWidget*, std::string> names = {
+        {form->AlarmList, "AlarmList"},     {form->BT_Add, "BT_Add"},         {form->BT_Edit, "BT_Edit"},
+        {form->BT_Remove, "BT_Remove"},     {form->BT_Test, "BT_Test"},       {taskbar[0], "Taskbar 0"},
+        {taskbar[1], "Taskbar 1"},          {taskbar[2], "Taskbar 2"},        {taskbar[3], "Taskbar 3"},
+        {window[0], "Window 0"},            {window[1], "Window 1"},          {window[2], "Window 2"},
+        {window[3], "Window 3"},            {form->CB_AlarmInFront, "CB_AlarmInFront"},
+        {form->CB_Agressive, "CB_Agressive"}, {form->ED_TimeStart, "ED_TimeStart"},
+        {form->CB_Repeating, "CB_Repeating"}, {form->ED_Interval, "ED_Interval"},
+        {form->ED_TimeEnd, "ED_TimeEnd"},   {form->CB_Monday, "CB_Monday"},   {form->CB_Tuesday, "CB_Tuesday"},
+        {form->CB_Wednesday, "CB_Wednesday"}, {form->CB_Thursday, "CB_Thursday"}, {form->CB_Friday, "CB_Friday"},
+        {form->CB_Saturday, "CB_Saturday"}, {form->CB_Sunday, "CB_Sunday"},   {form->ED_Message, "ED_Message"},
+        {form->CB_Dismiss, "CB_Dismiss"},   {form->ED_Dismiss, "ED_Dismiss"}, {form->ED_Picture, "ED_Picture"},
+        {form->BT_ChoosePicture, "BT_ChoosePicture"}, {form->BT_Save, "BT_Save"}, {form->BT_Revert, "BT_Revert"},
+        {form->BT_Cancel, "BT_Cancel"},
+    };
+    const auto nameOf = [&names](QWidget* w) {
+        const auto it = names.find(w);
+        return it == names.end() ? std::string(w ? w->metaObject()->className() : "nothing") : it->second;
+    };
+    // Tab from the page's first control round to it again.
+    const auto walk = [&](QWidget* first) {
+        std::vector<std::string> seen{nameOf(QApplication::focusWidget())};
+        for (int i = 0; i < 60; ++i) {
+            pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+            seen.push_back(nameOf(QApplication::focusWidget()));
+        }
+        return seen;
+    };
+
+    showDialog();
+    form->activateWindow();
+    QApplication::processEvents();
+    clickItem(0); // Remove is enabled with a selection
+    const std::vector<std::string> alarmsPage = {
+        "AlarmList", "BT_Add",    "BT_Edit",  "BT_Remove", "BT_Test",   "Taskbar 3",
+        "Window 2",  "CB_AlarmInFront", "CB_Agressive"};
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), "AlarmList");
+    EXPECT_EQ(walk(form->AlarmList), alarmsPage);
+
+    form->BT_Edit->click(); // the repeating alarm: every field of the editor is enabled
+    form->CB_Dismiss->setChecked(true);
+    form->ED_Message->setText(QStringLiteral("changed")); // Save, Revert and Cancel enabled
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), "ED_TimeStart") << "the editor starts at its first field";
+    const std::vector<std::string> editor = {
+        "ED_TimeStart", "CB_Repeating", "ED_Interval", "ED_TimeEnd", "CB_Monday",   "CB_Tuesday",
+        "CB_Wednesday", "CB_Thursday",  "CB_Friday",   "CB_Saturday", "CB_Sunday",  "ED_Message",
+        "CB_Dismiss",   "ED_Dismiss",   "ED_Picture",  "BT_ChoosePicture", "BT_Save", "BT_Revert",
+        "BT_Cancel"};
+    EXPECT_EQ(walk(form->ED_TimeStart), editor);
+
+    form->BT_Cancel->click();
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), "AlarmList") << "back on the list";
 }
 
 // --- display options ------------------------------------------------------------------------
