@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <sys/socket.h>
@@ -26,9 +27,13 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void onSignal(int signo)
 {
-    // Only async-signal-safe work here: hand the signal to the event loop.
+    // Only async-signal-safe work here: hand the signal to the event loop. The interrupted code may
+    // be about to read errno, so it is put back; a full socket (EAGAIN) already holds a request
+    // that the event loop has yet to see, so the byte is dropped rather than waited for.
+    const int savedErrno = errno;
     const char byte = static_cast<char>(signo);
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 void dispatch()
@@ -42,14 +47,16 @@ void InstallTerminationHandler(std::function<void()> onRequest)
 {
     RemoveTerminationHandler();
     g_onRequest = std::move(onRequest);
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
     g_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(g_notifier.get(), &QSocketNotifier::activated, g_notifier.get(), [] {
-        char buffer[16];
-        [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], buffer, sizeof buffer);
+        // Everything pending is one request.
+        char buffer[256];
+        while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
+        }
         dispatch();
     });
     struct sigaction action = {};
