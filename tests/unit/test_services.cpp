@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+#include "services/AlarmSound.h"
+#include "services/IdleTime.h"
+
+#include "platform/DateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace vcl;
+
+namespace
+{
+
+// ---------------------------------------------------------------------------------------------
+// Away and back
+
+constexpr std::int64_t Minute = 60'000;
+
+/** An idle source whose reading the test sets. */
+class FakeIdleSource : public IdleSource
+{
+public:
+    std::optional<std::int64_t> idleMs() override
+    {
+        ++reads;
+        return reading;
+    }
+    bool available() override { return reading.has_value(); }
+
+    std::optional<std::int64_t> reading = 0;
+    int reads = 0;
+};
+
+/** A moment on 3 March 2025; minutes past 59 run on into the next hours. */
+TDateTime at(int hour, int min, int sec = 0)
+{
+    return EncodeDate(2025, 3, 3) + ((hour * 60 + min) * 60 + sec) / 86'400.0;
+}
+
+TEST(Presence, ASeriesOfReadingsGoesAwayAndComesBack)
+{
+    struct Reading
+    {
+        const char* what;
+        int min, sec;
+        std::optional<std::int64_t> idleMs;
+        PresenceChange change;
+        bool away;
+    };
+    // Away after 5 minutes; readings as the clock window's tick takes them, with jumps where a
+    // stretch of idle readings only counts up.
+    const Reading readings[] = {
+        {"at work", 0, 0, 200, PresenceChange::None, false},
+        {"reading, hands still", 1, 0, 60'200, PresenceChange::None, false},
+        {"typing again", 1, 1, 300, PresenceChange::None, false},
+        {"a second short of away", 6, 0, 5 * Minute - 1000, PresenceChange::None, false},
+        {"away", 6, 1, 5 * Minute, PresenceChange::WentAway, true},
+        {"still away", 20, 0, 19 * Minute, PresenceChange::None, true},
+        {"still away, a second later", 20, 1, 19 * Minute + 1000, PresenceChange::None, true},
+        {"back", 20, 2, 400, PresenceChange::CameBack, false},
+        {"working", 20, 3, 100, PresenceChange::None, false},
+    };
+    Presence presence;
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.what);
+        const PresenceStep step = NextPresence(presence, r.idleMs, at(10, r.min, r.sec), 5 * Minute);
+        EXPECT_EQ(step.change, r.change);
+        EXPECT_EQ(step.presence.away, r.away);
+        presence = step.presence;
+    }
+}
+
+TEST(Presence, ALongGapBetweenReadingsWithInputSinceIsABreakTaken)
+{
+    struct Case
+    {
+        const char* what;
+        bool awayBefore;
+        int gapMin;
+        std::int64_t idleAfter;
+        PresenceChange change;
+        bool away;
+    };
+    const Case cases[] = {
+        // The machine slept over lunch; the X server's idle count does not grow while it sleeps.
+        {"slept an hour, touched on waking", false, 60, 2000, PresenceChange::CameBack, false},
+        {"slept while away", true, 60, 2000, PresenceChange::CameBack, false},
+        {"slept shorter than the break time", false, 4, 2000, PresenceChange::None, false},
+        {"stopped an hour, nobody touched anything", false, 60, 61 * Minute, PresenceChange::WentAway, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Presence before;
+        before.away = c.awayBefore;
+        before.lastReadAt = at(12, 0);
+        before.lastIdleMs = c.awayBefore ? 6 * Minute : 100;
+        const PresenceStep step = NextPresence(before, c.idleAfter, at(12, c.gapMin), 5 * Minute);
+        EXPECT_EQ(step.change, c.change);
+        EXPECT_EQ(step.presence.away, c.away);
+    }
+}
+
+TEST(Presence, AClockSetBackOrASourceThatCannotTellNeverKeepsTheUserAway)
+{
+    Presence away;
+    away.away = true;
+    away.lastReadAt = at(12, 0);
+    away.lastIdleMs = 10 * Minute;
+
+    // The clock set back an hour: no gap; the idle count still rising keeps the user away.
+    PresenceStep step = NextPresence(away, 10 * Minute + 1000, at(11, 0), 5 * Minute);
+    EXPECT_EQ(step.change, PresenceChange::None);
+    EXPECT_TRUE(step.presence.away);
+
+    step = NextPresence(away, std::nullopt, at(12, 0, 1), 5 * Minute);
+    EXPECT_EQ(step.change, PresenceChange::CameBack);
+    EXPECT_FALSE(step.presence.away);
+
+    step = NextPresence(Presence{}, std::nullopt, at(12, 0, 1), 5 * Minute);
+    EXPECT_EQ(step.change, PresenceChange::None);
+    EXPECT_FALSE(step.presence.away);
+}
+
+TEST(Presence, TheWatchReadsItsSourceAtMostOnceASecondByThePlatformClock)
+{
+    ScopedClock clock(at(9, 0));
+    FakeIdleSource source;
+    PresenceWatch watch(source, 5);
+
+    EXPECT_EQ(watch.poll(), PresenceChange::None);
+    EXPECT_EQ(source.reads, 1);
+    clock.advanceMs(999);
+    source.reading = 6 * Minute;
+    EXPECT_EQ(watch.poll(), PresenceChange::None);
+    EXPECT_EQ(source.reads, 1);
+    clock.advanceMs(1);
+    EXPECT_EQ(watch.poll(), PresenceChange::WentAway);
+    EXPECT_EQ(source.reads, 2);
+    EXPECT_TRUE(watch.away());
+
+    clock.advanceMs(1000);
+    source.reading = 10;
+    EXPECT_EQ(watch.poll(), PresenceChange::CameBack);
+    EXPECT_FALSE(watch.away());
+
+    // A clock set back does not stop the readings.
+    clock.advanceMs(-3'600'000);
+    EXPECT_EQ(watch.poll(), PresenceChange::None);
+    EXPECT_EQ(source.reads, 4);
+
+    // The time away follows the setting.
+    watch.setAwayAfterMinutes(1);
+    clock.advanceMs(1000);
+    source.reading = Minute;
+    EXPECT_EQ(watch.poll(), PresenceChange::WentAway);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sound
+
+TEST(AlarmSoundService, PlaysAndStopsWithoutFailingWhereThereIsNoSoundServer)
+{
+    // The test machine has no sound server: the service still plays and stops, quietly, as often
+    // as it is asked, and ends cleanly.
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<AlarmSound> sound = MakeAlarmSound();
+        ASSERT_NE(sound, nullptr);
+        sound->stop();
+        sound->play();
+        sound->play();
+        sound->stop();
+    }
+    SilentAlarmSound silent;
+    silent.play();
+    silent.stop();
+}
+
+} // namespace
