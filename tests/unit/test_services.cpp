@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "services/AlarmSound.h"
+#include "services/Autostart.h"
 #include "services/IdleTime.h"
 
 #include "platform/DateTime.h"
@@ -181,6 +182,172 @@ TEST(AlarmSoundService, PlaysAndStopsWithoutFailingWhereThereIsNoSoundServer)
     SilentAlarmSound silent;
     silent.play();
     silent.stop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The autostart entry
+
+/** Sets an environment variable for its scope. */
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+class AutostartEntry : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString entry() const { return m_dir.filePath(QStringLiteral("config/autostart/tovra-alarm.desktop")); }
+
+    QString read(const QString& path) const
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+        return QString::fromUtf8(file.readAll());
+    }
+
+    void write(const QString& path, const QByteArray& text) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    /** The value of `key` in the entry's [Desktop Entry] group. */
+    QString field(const QString& text, const char* key) const
+    {
+        const QString prefix = QLatin1String(key) + u'=';
+        for (const QString& line : text.split(u'\n'))
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size());
+        return QStringLiteral("<none>");
+    }
+
+    QTemporaryDir m_dir;
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config"))};
+    ScopedEnv m_dataHome{"XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data-home"))};
+    ScopedEnv m_dataDirs{"XDG_DATA_DIRS", m_dir.filePath(QStringLiteral("data"))};
+};
+
+TEST_F(AutostartEntry, AnUninstalledProgramWritesAnEntryThatStartsItselfHereAndRemovesIt)
+{
+    XdgAutostart autostart(QStringLiteral("/opt/tovra/bin/tovra-alarm"), QStringLiteral("/home/me/pictures"));
+    EXPECT_EQ(XdgAutostart::entryPath(), entry());
+    EXPECT_FALSE(autostart.enabled());
+
+    QString error;
+    ASSERT_TRUE(autostart.setEnabled(true, &error)) << qPrintable(error);
+    EXPECT_TRUE(autostart.enabled());
+    const QString text = read(entry());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n"))) << qPrintable(text);
+    EXPECT_EQ(field(text, "Type"), QStringLiteral("Application"));
+    EXPECT_EQ(field(text, "Name"), QStringLiteral("Tovra Alarm"));
+    EXPECT_EQ(field(text, "Exec"), QStringLiteral("/opt/tovra/bin/tovra-alarm"));
+    EXPECT_EQ(field(text, "Path"), QStringLiteral("/home/me/pictures"));
+    EXPECT_EQ(field(text, "Icon"), QStringLiteral("tovra-alarm"));
+    EXPECT_FALSE(text.contains(u'@')) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QLatin1String("Hidden")));
+
+    ASSERT_TRUE(autostart.setEnabled(false, &error)) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+    EXPECT_FALSE(autostart.enabled());
+    // Turning off what is already off is no failure.
+    EXPECT_TRUE(autostart.setEnabled(false, &error));
+}
+
+TEST_F(AutostartEntry, AnInstalledProgramCopiesItsDesktopEntry)
+{
+    const QByteArray installed = "[Desktop Entry]\nType=Application\nName=Tovra Alarm\nExec=/usr/bin/tovra-alarm\n"
+                                 "Path=/usr/share/tovra-alarm\nIcon=tovra-alarm\n\n[Desktop Action New]\nName=Other\n";
+    write(m_dir.filePath(QStringLiteral("data/applications/tovra-alarm.desktop")), installed);
+    XdgAutostart autostart(QStringLiteral("/somewhere/else/tovra-alarm"), QStringLiteral("/tmp"));
+    ASSERT_TRUE(autostart.setEnabled(true));
+    EXPECT_EQ(read(entry()), QString::fromUtf8(installed));
+}
+
+TEST_F(AutostartEntry, HiddenTrueIsOffAndTurningOnReplacesIt)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray text;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"Hidden=true", "[Desktop Entry]\nName=Tovra Alarm\nExec=tovra-alarm\nHidden=true\n", false},
+        {"Hidden = true, CRLF", "[Desktop Entry]\r\nExec=tovra-alarm\r\nHidden = true\r\n", false},
+        {"Hidden=false", "[Desktop Entry]\nExec=tovra-alarm\nHidden=false\n", true},
+        {"Hidden=true in another group", "[Desktop Entry]\nExec=tovra-alarm\n[Other]\nHidden=true\n", true},
+        {"an empty file", "", true},
+    };
+    XdgAutostart autostart(QStringLiteral("/bin/tovra-alarm"), QStringLiteral("/tmp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(entry(), c.text);
+        EXPECT_EQ(autostart.enabled(), c.enabled);
+        ASSERT_TRUE(autostart.setEnabled(true));
+        EXPECT_TRUE(autostart.enabled());
+        EXPECT_FALSE(read(entry()).contains(QLatin1String("Hidden")));
+    }
+    // A folder in the entry's place is no entry, and cannot be replaced by one.
+    QFile::remove(entry());
+    QDir().mkpath(entry());
+    EXPECT_FALSE(autostart.enabled());
+    QString error;
+    EXPECT_FALSE(autostart.setEnabled(true, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(autostart.enabled());
+}
+
+TEST_F(AutostartEntry, AProgramPathWithReservedCharactersIsQuotedAsOneArgument)
+{
+    struct Case
+    {
+        const char* path;
+        const char* exec; // as written in the file
+    };
+    const Case cases[] = {
+        {"/usr/bin/tovra-alarm", "/usr/bin/tovra-alarm"},
+        {"/home/me/My Programs/tovra-alarm", "\"/home/me/My Programs/tovra-alarm\""},
+        {"/home/me/100%/tovra-alarm", "/home/me/100%%/tovra-alarm"},
+        {"/tmp/a;rm -rf ~/b", "\"/tmp/a;rm -rf ~/b\""},
+        {"/tmp/$(reboot)/x", "\"/tmp/\\\\$(reboot)/x\""},
+        {"/tmp/`id`/x", "\"/tmp/\\\\`id\\\\`/x\""},
+        {"/tmp/say \"hi\"/x", "\"/tmp/say \\\\\"hi\\\\\"/x\""},
+        {"/tmp/back\\slash/x", "\"/tmp/back\\\\\\\\slash/x\""},
+        {"/tmp/new\nline/x", "\"/tmp/new\\nline/x\""},
+        {"/tmp/it's/x", "\"/tmp/it's/x\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        XdgAutostart autostart(QString::fromUtf8(c.path), QStringLiteral("/tmp"));
+        ASSERT_TRUE(autostart.setEnabled(true));
+        const QString text = read(entry());
+        EXPECT_EQ(field(text, "Exec"), QString::fromUtf8(c.exec));
+        // Whatever the path, the entry keeps its shape: one line per key.
+        EXPECT_EQ(field(text, "Path"), QStringLiteral("/tmp"));
+    }
 }
 
 } // namespace
