@@ -12,11 +12,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -342,6 +346,7 @@ private:
     void checkWritable();
     bool checkModeBits(struct stat* file) const;
     int createBeside(QByteArray* tempPath) const;
+    void removeStaleTemporaries();
     bool watchFolder();
     bool folderChanged();
     QByteArray serialize() const;
@@ -351,6 +356,7 @@ private:
     bool m_unreadable = false;
     bool m_dirty = false;
     bool m_probed = false;
+    bool m_swept = false; // left-overs of a crash looked for
     bool m_verified = false; // the last full check passed and the watch has reported nothing since
     int m_notify = -1;
     int m_watch = -1;
@@ -558,18 +564,76 @@ bool TIniFile::Impl::checkModeBits(struct stat* file) const
     return exists;
 }
 
+// The new content is written to ".<name>.tmp-<pid>-<random>" and renamed over the file. The pid
+// and a lock held while the file is written tell a later store whether a left-over is a crash's.
+QByteArray temporaryPrefix(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return "." + (slash < 0 ? target : target.sliced(slash + 1)) + ".tmp-";
+}
+
 int TIniFile::Impl::createBeside(QByteArray* tempPath) const
 {
-    const qsizetype slash = m_target.lastIndexOf('/');
-    const QByteArray base = slash < 0 ? m_target : m_target.sliced(slash + 1);
+    const QByteArray prefix = m_folder + "/" + temporaryPrefix(m_target) + QByteArray::number(::getpid()) + "-";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        *tempPath = m_folder + "/." + base + ".tmp-" +
-                    QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        *tempPath = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
         const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
             return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
     }
     return -1;
+}
+
+// Removes what a crash left: files of our own temporary pattern that nobody holds locked, whose
+// writer is no longer running (or is this process, which writes none right now). A name of the
+// older form, without a pid, goes once it has been left alone for a minute.
+void TIniFile::Impl::removeStaleTemporaries()
+{
+    const QByteArray prefix = temporaryPrefix(m_target);
+    DIR* dir = ::opendir(m_folder.constData());
+    if (!dir)
+        return;
+    const auto isHex = [](QByteArrayView v) {
+        return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+    };
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        const QByteArrayView rest = name.sliced(prefix.size());
+        const qsizetype dash = rest.indexOf('-');
+        std::optional<pid_t> writer;
+        if (dash > 0) {
+            const QByteArrayView pid = rest.first(dash);
+            if (pid.size() > 9 || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+                !isHex(rest.sliced(dash + 1)))
+                continue;
+            writer = static_cast<pid_t>(pid.toInt());
+        } else if (!isHex(rest)) {
+            continue;
+        }
+        const QByteArray path = m_folder + "/" + name.toByteArray();
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st{};
+        bool remove = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (remove && writer)
+            remove = *writer == ::getpid() || (::kill(*writer, 0) != 0 && errno == ESRCH);
+        else if (remove)
+            remove = st.st_mtime + 60 <= ::time(nullptr);
+        // Unlinked while the lock is held, so no store can start writing it meanwhile.
+        if (remove)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // Returns whether the folder was already watched.
@@ -769,6 +833,10 @@ void TIniFile::Impl::flush()
     struct stat old{};
     const bool hadOld = checkModeBits(&old);
 
+    if (!m_swept) {
+        removeStaleTemporaries();
+        m_swept = true;
+    }
     const QByteArray data = serialize();
     QByteArray temp;
     const int fd = createBeside(&temp);

@@ -13,7 +13,13 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
 
 using vcl::EIniFileException;
 using vcl::TIniFile;
@@ -895,6 +901,67 @@ TEST_F(IniRoundTripTest, CrOnlyFile_Should_ReadLikeAnyOther_And_KeepItsLineEnds)
     }
     EXPECT_EQ(readBytes(file), "; mac\r[Settings]\rAlarmCount=3\rName = \"  n  \"\r\r[Alarm.1]\rMessage=hello\r\r"
                                "[Alarm.2]\rMessage=new\r");
+}
+
+} // namespace
+
+namespace
+{
+
+// A pid that no process has: a child that has already ended and been waited for.
+pid_t deadPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+void setAge(const QString& path, int seconds)
+{
+    const struct timespec then[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), then, 0);
+}
+
+// A crash between making the temporary file and renaming it leaves the file behind. The next store
+// removes such files of its own name, unless a running program may still be writing one.
+TEST_F(IniFileTest, Store_Should_RemoveTemporaryFilesLeftByACrash_ButNoneStillBeingWritten)
+{
+    const QString dead = QString::number(deadPid());
+    const QString self = QString::number(::getpid());
+    const QStringList left = {
+        ".s.ini.tmp-" + dead + "-1f2e",  // its writer is gone
+        ".s.ini.tmp-" + self + "-77",    // this process, which writes nothing now
+        ".s.ini.tmp-9a0b1c2d3e4f5061",  // an older name without a pid, untouched for an hour
+    };
+    const QStringList kept = {
+        ".s.ini.tmp-1-abc",             // its writer (pid 1) is running
+        ".s.ini.tmp-" + dead + "-held", // someone holds its lock: it is being written
+        ".s.ini.tmp-0123456789abcdef",  // an older name, written just now
+        ".other.ini.tmp-" + dead + "-1", // another file's
+        ".s.ini.tmp",
+        "s.ini.tmp-" + dead + "-1",
+        "notes.txt",
+    };
+    for (const QString& name : left + kept)
+        writeBytes(path(name), "partial");
+    setAge(path(left[2]), 3600);
+    const int held = ::open(QFile::encodeName(path(kept[1])).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    {
+        TIniFile ini(path("s.ini"));
+        ini.WriteString("S", "K", "v");
+        ini.UpdateFile();
+    }
+    ::close(held);
+    QStringList expected = kept;
+    expected << "s.ini";
+    expected.sort();
+    EXPECT_EQ(entries(m_dir.path()), expected);
 }
 
 } // namespace
