@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -180,6 +181,7 @@ TFR_About::TFR_About(vcl::TComponent* owner)
     icon.addPixmap(QPixmap::fromImage(glyph.copy(18, 0, 18, 18)), QIcon::Disabled);
     SpeedButton1->setIcon(icon);
     SpeedButton1->setIconSize(QSize(18, 18));
+    SpeedButton1->setFocusPolicy(Qt::StrongFocus);
     // Users expect OK to close an about box; the caller ignores the result.
     vcl::Connect(SpeedButton1, &QToolButton::clicked, this, [this] { SetModalResult(vcl::mrOk); });
 
@@ -200,4 +202,24 @@ void TFR_About::showEvent(QShowEvent* event)
         DrawPictures();
     }
     vcl::TForm::showEvent(event);
+    // Each show starts on OK, so that Enter or Space closes the box.
+    if (!event->spontaneous())
+        SpeedButton1->setFocus();
+}
+
+void TFR_About::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && event->key() == Qt::Key_Escape) {
+        // As the close box does.
+        event->accept();
+        close();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && SpeedButton1->hasFocus()) {
+        event->accept();
+        SpeedButton1->click();
+        return;
+    }
+    vcl::TForm::keyPressEvent(event);
 }

@@ -38,6 +38,7 @@ protected:
      *  their texts loads fonts, which the program's start should not wait for. */
     virtual void DrawPictures();
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_picturesDrawn = false;

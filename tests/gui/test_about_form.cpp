@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -100,25 +102,68 @@ TEST(AboutForm, OkAndTheCloseBoxEndTheModalShow)
     {
         const char* name;
         void (*close)(TFR_AboutBox*);
+        int result;
     };
     const Case cases[] = {
-        {"OK", [](TFR_AboutBox* b) { b->SpeedButton1->click(); }},
-        {"close box", [](TFR_AboutBox* b) { b->close(); }},
+        {"OK", [](TFR_AboutBox* b) { b->SpeedButton1->click(); }, mrOk},
+        {"close box", [](TFR_AboutBox* b) { b->close(); }, mrCancel},
+        {"Escape, as the close box",
+         [](TFR_AboutBox* b) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : b, &escape);
+         },
+         mrCancel},
+        {"Enter on OK, which has the focus",
+         [](TFR_AboutBox* b) {
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : b, &enter);
+         },
+         mrOk},
     };
     auto* box = CreateLoadedForm<TFR_AboutBox>(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool stillOpen = false;
         QTimer::singleShot(0, box, [&] {
+            box->activateWindow();
+            for (int i = 0; i < 10 && QApplication::activeWindow() != box; ++i)
+                QCoreApplication::processEvents();
             c.close(box);
             if (box->isVisible()) {
                 stillOpen = true;
                 box->reject();
             }
         });
-        box->ShowModal();
+        EXPECT_EQ(box->ShowModal(), c.result);
         EXPECT_FALSE(stillOpen);
         EXPECT_FALSE(box->isVisible());
+    }
+    box->Free();
+}
+
+TEST(AboutForm, OpensWithTheFocusOnOkEveryTime)
+{
+    auto* box = CreateLoadedForm<TFR_AboutBox>(nullptr);
+    // Another window in between: the offscreen platform activates a window only when it changes.
+    QWidget other;
+    other.resize(50, 50);
+    for (int show = 1; show <= 2; ++show) {
+        SCOPED_TRACE(show);
+        box->show();
+        for (int i = 0; i < 20 && QApplication::activeWindow() != box; ++i) {
+            box->activateWindow();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(QApplication::activeWindow(), box);
+        EXPECT_EQ(QApplication::focusWidget(), box->SpeedButton1);
+        // Wherever the user left it, the next show starts on OK again.
+        box->Memo1->setFocus();
+        box->hide();
+        other.show();
+        for (int i = 0; i < 20 && QApplication::activeWindow() != &other; ++i) {
+            other.activateWindow();
+            QCoreApplication::processEvents();
+        }
     }
     box->Free();
 }
