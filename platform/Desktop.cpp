@@ -6,7 +6,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace vcl::desktop
 {
@@ -57,7 +60,58 @@ void sendRootMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, 
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
 }
+
+xcb_get_property_reply_t* readProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                       xcb_atom_t type, uint32_t length)
+{
+    xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, type, 0, length);
+    return xcb_get_property_reply(c, cookie, nullptr);
+}
+
+bool supported(xcb_connection_t* c, xcb_atom_t hint)
+{
+    xcb_get_property_reply_t* reply = readProperty(c, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    if (!reply)
+        return false;
+    bool found = false;
+    if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        found = std::find(atoms, atoms + count, hint) != atoms + count;
+    }
+    free(reply);
+    return found;
+}
+
+std::optional<QMargins> readFrameExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents)
+{
+    xcb_get_property_reply_t* reply = readProperty(c, window, extents, XCB_ATOM_CARDINAL, 4);
+    if (!reply)
+        return std::nullopt;
+    std::optional<QMargins> result;
+    if (reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        // Left, right, top, bottom.
+        result = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    free(reply);
+    return result;
+}
+
+ScopedFrameExtents* g_frameExtents = nullptr;
 } // namespace
+
+ScopedFrameExtents::ScopedFrameExtents(std::optional<QMargins> extents)
+    : m_previous(g_frameExtents)
+    , m_extents(extents)
+{
+    g_frameExtents = this;
+}
+
+ScopedFrameExtents::~ScopedFrameExtents()
+{
+    g_frameExtents = m_previous;
+}
 
 bool HasX11()
 {
@@ -111,6 +165,44 @@ void SetSkipTaskbar(QWidget* widget, bool skip)
     const uint32_t action = skip ? 1 /* _NET_WM_STATE_ADD */ : 0 /* _NET_WM_STATE_REMOVE */;
     sendRootMessage(c, static_cast<xcb_window_t>(widget->window()->winId()), atom(c, "_NET_WM_STATE"), action,
                     atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), 0, 1);
+}
+
+std::optional<QMargins> RequestFrameExtents(QWidget* widget)
+{
+    if (g_frameExtents)
+        return g_frameExtents->m_extents;
+    xcb_connection_t* c = connection();
+    if (!c || !widget)
+        return std::nullopt;
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    if (!supported(c, request))
+        return std::nullopt;
+    const auto window = static_cast<xcb_window_t>(widget->window()->winId());
+    if (auto known = readFrameExtents(c, window, extents))
+        return known;
+    sendRootMessage(c, window, request, 0, 0, 0, 0);
+    // The window manager answers by setting the property, normally within a millisecond or two; one
+    // that does not answer costs a tenth of a second once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    do {
+        if (auto answer = readFrameExtents(c, window, extents))
+            return answer;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+void ClearEmptyTitle(QWidget* widget)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !widget || !widget->windowTitle().isEmpty() || !widget->testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto window = static_cast<xcb_window_t>(widget->window()->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, 0,
+                        nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
 }
 
 } // namespace vcl::desktop

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMargins>
 #include <QtGlobal>
+
+#include <optional>
 
 class QWidget;
 
@@ -27,6 +30,31 @@ void SetForegroundWidget(QWidget* widget);
 
 /** Keeps a mapped top-level out of the taskbar (_NET_WM_STATE_SKIP_TASKBAR). */
 void SetSkipTaskbar(QWidget* widget, bool skip);
+
+/** The frame the window manager puts around the top-level `widget`, known before the window is
+ *  first mapped: asked of the window manager (_NET_REQUEST_FRAME_EXTENTS), which needs the native
+ *  window to exist, so this makes it. Empty when the window manager cannot tell. */
+std::optional<QMargins> RequestFrameExtents(QWidget* widget);
+
+/** Stands in for the window manager's answer to RequestFrameExtents for its scope: where tests run
+ *  there is no window manager. Scopes nest. */
+class ScopedFrameExtents
+{
+public:
+    explicit ScopedFrameExtents(std::optional<QMargins> extents);
+    ~ScopedFrameExtents();
+    ScopedFrameExtents(const ScopedFrameExtents&) = delete;
+    ScopedFrameExtents& operator=(const ScopedFrameExtents&) = delete;
+
+private:
+    ScopedFrameExtents* m_previous;
+    std::optional<QMargins> m_extents;
+    friend std::optional<QMargins> RequestFrameExtents(QWidget* widget);
+};
+
+/** Writes the native title of the created top-level `widget` when it is empty. Qt puts the program's
+ *  name in place of an empty title; a window that is to show no text needs it written itself. */
+void ClearEmptyTitle(QWidget* widget);
 
 } // namespace desktop
 } // namespace vcl

@@ -21,13 +21,16 @@
 namespace vcl
 {
 
-TScreen* Screen = nullptr;
+namespace
+{
+TScreen g_screen;
+}
+// The screen is there before any application object: a window can be placed without one.
+TScreen* Screen = &g_screen;
 TApplication* Application = nullptr;
 
 namespace
 {
-TScreen g_screen;
-
 QString currentErrorText()
 {
     try {
@@ -101,11 +104,6 @@ TForm::~TForm()
     OnHide = nullptr;
 }
 
-QSize TForm::frameExtra() const
-{
-    return frameGeometry().size() - size();
-}
-
 namespace
 {
 // Qt's rectangles overflow near the ends of int: a damaged stored position is brought within the
@@ -114,36 +112,95 @@ int toCoordinate(int value)
 {
     return qBound(-QWIDGETSIZE_MAX, value, QWIDGETSIZE_MAX);
 }
+
+int clientExtent(int outer, int frame)
+{
+    return static_cast<int>(std::clamp<qint64>(qint64(outer) - frame, 0, QWIDGETSIZE_MAX));
+}
+
+// The frame the window manager last gave a window of each border style: the forecast for a window
+// it will not describe before mapping it.
+QMargins g_lastFrame[3];
+bool g_lastFrameKnown[3] = {false, false, false};
 } // namespace
+
+bool TForm::qtKnowsFrame() const
+{
+    return frameGeometry() != geometry();
+}
+
+QMargins TForm::frameMargins() const
+{
+    const auto style = static_cast<int>(m_borderStyle);
+    if (qtKnowsFrame()) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        g_lastFrame[style] = known;
+        g_lastFrameKnown[style] = true;
+        return known;
+    }
+    if (!m_frameForecast)
+        m_frameForecast = desktop::RequestFrameExtents(const_cast<TForm*>(this));
+    if (*m_frameForecast)
+        return **m_frameForecast;
+    return g_lastFrameKnown[style] ? g_lastFrame[style] : QMargins();
+}
+
+void TForm::forgetFrameForecast()
+{
+    m_frameForecast.reset();
+}
+
+void TForm::placeOuter(int left, int top)
+{
+    left = toCoordinate(left);
+    top = toCoordinate(top);
+    if (!qtKnowsFrame() && testAttribute(Qt::WA_WState_Created)) {
+        const QMargins frame = frameMargins();
+        move(toCoordinate(left + frame.left()), toCoordinate(top + frame.top()));
+        m_placedClient = true;
+    } else {
+        move(left, top);
+        m_placedClient = false;
+    }
+}
 
 int TForm::Left() const
 {
+    if (m_placedClient && !qtKnowsFrame())
+        return x() - frameMargins().left();
     return x();
 }
 
 void TForm::SetLeft(int value)
 {
-    move(toCoordinate(value), y());
+    placeOuter(value, Top());
 }
 
 int TForm::Top() const
 {
+    if (m_placedClient && !qtKnowsFrame())
+        return y() - frameMargins().top();
     return y();
 }
 
 void TForm::SetTop(int value)
 {
-    move(x(), toCoordinate(value));
+    placeOuter(Left(), value);
 }
 
 int TForm::Width() const
 {
-    return frameGeometry().width();
+    const QMargins frame = frameMargins();
+    return width() + frame.left() + frame.right();
 }
 
 void TForm::SetWidth(int value)
 {
-    const auto client = static_cast<int>(std::clamp<qint64>(qint64(value) - frameExtra().width(), 0, QWIDGETSIZE_MAX));
+    const QMargins frame = frameMargins();
+    const int client = clientExtent(value, frame.left() + frame.right());
     if (m_fixedSize)
         setFixedWidth(client);
     else
@@ -152,12 +209,14 @@ void TForm::SetWidth(int value)
 
 int TForm::Height() const
 {
-    return frameGeometry().height();
+    const QMargins frame = frameMargins();
+    return height() + frame.top() + frame.bottom();
 }
 
 void TForm::SetHeight(int value)
 {
-    const auto client = static_cast<int>(std::clamp<qint64>(qint64(value) - frameExtra().height(), 0, QWIDGETSIZE_MAX));
+    const QMargins frame = frameMargins();
+    const int client = clientExtent(value, frame.top() + frame.bottom());
     if (m_fixedSize)
         setFixedHeight(client);
     else
@@ -179,6 +238,8 @@ void TForm::SetPosition(int value)
 
 void TForm::SetBorderStyle(TBorderStyle style)
 {
+    m_borderStyle = style;
+    forgetFrameForecast();
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     switch (style) {
     case TBorderStyle::bsDialog:
@@ -205,6 +266,7 @@ void TForm::SetBorderStyle(TBorderStyle style)
 
 void TForm::SetStayOnTop(bool onTop)
 {
+    forgetFrameForecast();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
@@ -303,22 +365,57 @@ void TForm::keyPressEvent(QKeyEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace
+{
+bool hasScreens()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::primaryScreen();
+}
+
+TMonitor monitorOf(const QScreen* s)
+{
+    return TMonitor{s->geometry(), s->availableGeometry(), s == QGuiApplication::primaryScreen()};
+}
+} // namespace
+
 int TScreen::Width() const
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (const QScreen* s = QGuiApplication::primaryScreen())
-            return s->geometry().width();
-    }
-    return 1024;
+    return PrimaryMonitor().BoundsRect.width();
 }
 
 int TScreen::Height() const
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (const QScreen* s = QGuiApplication::primaryScreen())
-            return s->geometry().height();
+    return PrimaryMonitor().BoundsRect.height();
+}
+
+TMonitor TScreen::PrimaryMonitor() const
+{
+    if (hasScreens())
+        return monitorOf(QGuiApplication::primaryScreen());
+    const QRect fallback(0, 0, 1024, 768);
+    return TMonitor{fallback, fallback, true};
+}
+
+TMonitor TScreen::MonitorFromPoint(const QPoint& point) const
+{
+    if (!hasScreens())
+        return PrimaryMonitor();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary->geometry().contains(point))
+        return monitorOf(primary);
+    for (const QScreen* s : QGuiApplication::screens()) {
+        if (s->geometry().contains(point))
+            return monitorOf(s);
     }
-    return 768;
+    return monitorOf(primary);
+}
+
+TMonitor TScreen::MonitorFromWindow(const TForm* form) const
+{
+    if (!form)
+        return PrimaryMonitor();
+    const QRect outer(form->Left(), form->Top(), form->Width(), form->Height());
+    return MonitorFromPoint(outer.center());
 }
 
 // ---------------------------------------------------------------------------------------------

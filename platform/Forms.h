@@ -5,10 +5,13 @@
 #include "Graphics.h"
 
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -115,7 +118,14 @@ protected:
 private:
     void applyFont();
     void applySkipTaskbar();
-    QSize frameExtra() const;
+    /** The frame around the client area: Qt's once the window manager has framed the window, and
+     *  before that its forecast, so that sizes and places given before the first show are outer ones
+     *  as well. */
+    QMargins frameMargins() const;
+    bool qtKnowsFrame() const;
+    /** Puts the outer frame's top left corner at (left, top). */
+    void placeOuter(int left, int top);
+    void forgetFrameForecast();
 
     std::unique_ptr<TFont> m_font;
     bool m_ctl3D = true;
@@ -124,6 +134,11 @@ private:
     bool m_shownOnce = false;
     bool m_skipTaskbar = true; // the application's own entry is the program's only one
     bool m_fixedSize = false;
+    TBorderStyle m_borderStyle = TBorderStyle::bsSizeable;
+    // Until the window manager has framed the window, Qt takes a position given to a created window
+    // for its client area's, and one given before for its frame's.
+    bool m_placedClient = false;
+    mutable std::optional<std::optional<QMargins>> m_frameForecast;
 };
 
 /** The two phases of creating a window: construct (loading), then Loaded on its components and
@@ -138,13 +153,28 @@ template<class T> T* CreateLoadedForm(TComponent* owner, const std::function<voi
     return form;
 }
 
-/** The primary screen. */
+/** One monitor of the desktop: the whole of it and the part that panels leave free, in the
+ *  coordinates windows are placed in. */
+struct TMonitor
+{
+    QRect BoundsRect;
+    QRect WorkareaRect;
+    bool Primary = false;
+};
+
+/** The primary screen, and the monitors. */
 class TScreen
 {
 public:
     int Width() const;
     int Height() const;
     int PixelsPerInch() const { return ScreenPixelsPerInch(); }
+
+    TMonitor PrimaryMonitor() const;
+    /** The monitor that holds `point`; the primary one when no monitor does. */
+    TMonitor MonitorFromPoint(const QPoint& point) const;
+    /** The monitor that holds the centre of the window's outer frame; the primary one for none. */
+    TMonitor MonitorFromWindow(const TForm* form) const;
 };
 extern TScreen* Screen;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/Startup.h"
 #include "platform/DateTime.h"
+#include "platform/Desktop.h"
 #include "platform/Forms.h"
 #include "platform/TypInfo.h"
 
@@ -299,4 +300,69 @@ TEST(Forms, AStepWhileTheFirstTickIsAwaitedIsCaughtAtThatTick)
     timer->Elapse();
     EXPECT_EQ(timer->NextTickDelay(), 1000);
     form->Free();
+}
+
+// The offscreen platform frames a shown window with 2 pixels all round; the forecast says so
+// before the first show, as a window manager answers.
+const QMargins kOffscreenFrame(2, 2, 2, 2);
+
+TEST(Forms, BeforeTheFirstShowSizesAndPlacesAreOuterOnesByTheWindowManagersForecast)
+{
+    desktop::ScopedFrameExtents frame(kOffscreenFrame);
+    auto* form = CreateLoadedForm<TForm>(nullptr);
+    form->SetBorderStyle(TBorderStyle::bsDialog);
+    form->SetClientSize(100, 80);
+    EXPECT_EQ(QSize(form->Width(), form->Height()), QSize(104, 84));
+    form->SetWidth(250);
+    form->SetHeight(150);
+    EXPECT_EQ(form->size(), QSize(246, 146));
+
+    // Placed while being shown, when a window's first place is chosen: the frame's corner goes
+    // where asked, and the outer size stays once the window is framed.
+    form->OnShow = [form](TObject*) {
+        form->SetLeft(300);
+        form->SetTop(200);
+        EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(300, 200));
+    };
+    form->show();
+    EXPECT_EQ(form->frameGeometry(), QRect(300, 200, 250, 150));
+    EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()), QRect(300, 200, 250, 150));
+    form->hide();
+    form->Free();
+}
+
+TEST(Forms, AScreenCentredWindowIsCentredByItsOuterSizeOnItsFirstShow)
+{
+    desktop::ScopedFrameExtents frame(kOffscreenFrame);
+    auto* form = CreateLoadedForm<TForm>(nullptr);
+    form->SetBorderStyle(TBorderStyle::bsDialog);
+    form->SetClientSize(381, 297);
+    form->SetPosition(poScreenCenter);
+    form->show();
+    EXPECT_EQ(form->frameGeometry().topLeft(),
+              QPoint((Screen->Width() - 385) / 2, (Screen->Height() - 301) / 2));
+    form->hide();
+    form->Free();
+}
+
+TEST(Forms, WithoutAForecastTheFrameAnEarlierWindowGotStandsIn)
+{
+    desktop::ScopedFrameExtents noAnswer(std::nullopt);
+    auto* earlier = CreateLoadedForm<TForm>(nullptr);
+    earlier->SetBorderStyle(TBorderStyle::bsDialog);
+    earlier->show();
+    ASSERT_NE(earlier->frameGeometry(), earlier->geometry()) << "the platform frames no window";
+    EXPECT_EQ(QSize(earlier->Width(), earlier->Height()), earlier->frameGeometry().size());
+    earlier->hide();
+
+    auto* form = CreateLoadedForm<TForm>(nullptr);
+    form->SetBorderStyle(TBorderStyle::bsDialog);
+    form->SetClientSize(381, 297);
+    form->SetPosition(poScreenCenter);
+    form->show();
+    EXPECT_EQ(form->frameGeometry().topLeft(),
+              QPoint((Screen->Width() - 385) / 2, (Screen->Height() - 301) / 2));
+    form->hide();
+    form->Free();
+    earlier->Free();
 }
