@@ -67,7 +67,12 @@ QString CaptionText(int mode)
     case 2:
         return current ? vcl::FormatDateTime(kClockPattern, current->FNextTime) : kNoAlarmDue;
     case 3:
-        return current ? TimeRemainingText(current->FNextTime, vcl::Time()) : kNoAlarmDue;
+        if (!current)
+            return kNoAlarmDue;
+        // Taken modulo a day, a time just passed would read 23:59:59: one that is due has no time left.
+        if (std::llround(vcl::Now() * vcl::MSecsPerDay) >= std::llround(current->FNextTime * vcl::MSecsPerDay))
+            return QStringLiteral("0:00");
+        return TimeRemainingText(current->FNextTime, vcl::Time());
     default:
         return {};
     }
@@ -247,7 +252,7 @@ void TMain_Form::FireCurrentAlarm()
     if (vcl::Application && Settings->CB_AlarmInFront->isChecked())
         vcl::Application->BringToFront();
     if (vcl::Application)
-        vcl::Application->SetTitle(QStringLiteral("ALARM! ") + vcl::Application->Title());
+        vcl::Application->SetTitle(QStringLiteral("ALARM! ") + CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
 
     Alarm_Form->ShowModal();
 

@@ -534,8 +534,10 @@ void TApplication::Run()
 
 void TApplication::showTaskbarEntry()
 {
-    if (m_taskbar && !m_terminated && !m_taskbar->isVisible())
+    if (m_taskbar && !m_terminated && !m_taskbar->isVisible()) {
         m_taskbar->showMinimized();
+        desktop::ClearEmptyTitle(m_taskbar.get());
+    }
 }
 
 void TApplication::Terminate()
@@ -554,8 +556,10 @@ void TApplication::SetTitle(const QString& title)
     if (title == m_title)
         return;
     m_title = title;
-    if (m_taskbar)
+    if (m_taskbar) {
         m_taskbar->setWindowTitle(title);
+        desktop::ClearEmptyTitle(m_taskbar.get());
+    }
 }
 
 void TApplication::Minimize()

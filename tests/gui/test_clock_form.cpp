@@ -194,6 +194,44 @@ TEST_F(ClockWindow, FiringStopsTheClockShowsTheAlarmThenResetsAndRestarts)
     EXPECT_FALSE(alarm->IsDue());
 }
 
+TEST_F(ClockWindow, ADueOrPassedAlarmHasNoTimeLeftAlsoWhileItsWindowIsOpen)
+{
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
+    struct Case
+    {
+        const char* name;
+        TDateTime now;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a second before", kMonday + EncodeTime(10, 14, 59, 0), "0:01"},
+        {"at the moment", kMonday + EncodeTime(10, 15, 0, 0), "0:00"},
+        {"just passed", kMonday + EncodeTime(10, 15, 0, 1), "0:00"},
+        {"passed an hour ago", kMonday + EncodeTime(11, 15, 0, 0), "0:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clock.set(c.now);
+        EXPECT_EQ(CaptionText(3), QString::fromUtf8(c.text));
+    }
+
+    // The firing tick and the taskbar while the alarm is open.
+    alarm->FNextTime = kMonday + EncodeTime(10, 15, 0, 0);
+    m_clock.set(kMonday + EncodeTime(10, 15, 0, 1));
+    Settings->WindowCaptionRG->SetItemIndex(3);
+    Settings->ApplicationCaptionRG->SetItemIndex(3);
+    QString titleDuring;
+    QString indicatorDuring;
+    QTimer::singleShot(0, [&] {
+        titleDuring = Application->Title();
+        indicatorDuring = Main_Form->IndicatorLB->text();
+        Alarm_Form->close();
+    });
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(titleDuring, QStringLiteral("ALARM! 0:00"));
+    EXPECT_EQ(indicatorDuring, QStringLiteral("0:00"));
+}
+
 TEST_F(ClockWindow, ResetMovesTheCurrentAlarmOnFromNow)
 {
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Helpers of the scenarios that fire an alarm: a preferences file whose one alarm falls due a few
+# seconds after the start, and ways to read windows from the outside. Source it after lib.sh.
+
+# The program's clock starts 4 s before the alarm is due.
+export E2E_FAKETIME=${E2E_FAKETIME:-2025-03-03 10:17:56}
+
+# Writes the preferences file: one alarm due at 10:18 on Mondays. Variables that change it:
+# ALARM_MESSAGE, ALARM_PICTURE (empty for none), ALARM_AGRESSIVE (0/1), TASKBAR_MODE, and
+# CLOCK_LEFT/CLOCK_TOP for the clock window's stored place.
+write_alarm_ini() {
+    {
+        printf '[Settings]\nApplicationCaption=%s\nWindowCaption=2\nAlarmInFront=1\nAlarmAgressive=%s\n' \
+            "${TASKBAR_MODE:-3}" "${ALARM_AGRESSIVE:-0}"
+        printf 'AlarmCount=1\nAlarm1On=1\n'
+        printf '[Alarm.1]\nStartHour=10\nStartMinute=18\nEndHour=17\nEndMinute=0\nRepeating=1\nInterval=15\n'
+        printf 'Message=%s\nPicture=%s\nAutoDismiss=0\nOnMonday=1\n' \
+            "${ALARM_MESSAGE:-Time to stretch}" "${ALARM_PICTURE-Alarm.bmp}"
+        if [ -n "${CLOCK_LEFT:-}" ]; then
+            printf '[Clock]\nLeft=%s\nTop=%s\n' "$CLOCK_LEFT" "$CLOCK_TOP"
+        fi
+    } >"$(e2e_ini)"
+}
+
+# The program's one window that the taskbar lists.
+taskbar_entry() {
+    local w
+    for w in $(xdotool search --pid "$E2E_APP_PID" 2>/dev/null); do
+        xprop -id "$w" WM_STATE 2>/dev/null | grep -q "window state" || continue
+        xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q SKIP_TASKBAR && continue
+        echo "$w"
+        return 0
+    done
+    return 1
+}
+
+# The value of a text property as the window manager reads it: _NET_WM_NAME or WM_NAME, unquoted.
+window_text() {
+    local line
+    line=$(xprop -id "$1" "$2")
+    case $line in
+        *"not found."*|*"no such atom"*) return 1 ;;
+    esac
+    sed 's/^[^=]*= *//; s/^"\(.*\)"$/\1/' <<<"$line"
+}
+
+# The outer frame of window $1 as "left top width height", from its client area and the frame
+# extents the window manager set.
+outer_geometry() {
+    local info x y w h l r t b
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
