@@ -8,6 +8,8 @@
 #include "persist/KVIniCore.h"
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "services/Autostart.h"
 #include "settings/Settings_Form.h"
 
 #include <QAction>
@@ -155,6 +157,17 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     About1 = MN_Main->addAction(QStringLiteral("&About"));
     N1 = MN_Main->addSeparator();
     Exit1 = MN_Main->addAction(QStringLiteral("E&xit"));
+    // Below the items the window always had, so that each keeps its place.
+    N2 = MN_Main->addSeparator();
+    StartAtLogin1 = MN_Main->addAction(QStringLiteral("Start at login"));
+    StartAtLogin1->setCheckable(true);
+    N2->setVisible(false);
+    StartAtLogin1->setVisible(false);
+    // The entry can be changed by other programs while this one runs: read it each time the menu opens.
+    connect(MN_Main, &QMenu::aboutToShow, this, [this] {
+        if (FAutostart)
+            StartAtLogin1->setChecked(FAutostart->enabled());
+    });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { MN_Main->popup(mapToGlobal(pos)); });
@@ -175,6 +188,7 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     // The menu's About does what the About button does.
     vcl::Connect(About1, &QAction::triggered, this, [this] { SpeedButton3Click(this); });
     vcl::Connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(this); });
+    vcl::Connect(StartAtLogin1, &QAction::triggered, this, [this] { StartAtLogin1Click(this); });
 
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnDestroy = [this](vcl::TObject* s) { FormDestroy(s); };
@@ -294,6 +308,24 @@ void TMain_Form::Minimize1Click(vcl::TObject*)
 {
     if (vcl::Application)
         vcl::Application->Minimize();
+}
+
+void TMain_Form::SetAutostart(Autostart* autostart)
+{
+    FAutostart = autostart;
+    N2->setVisible(FAutostart != nullptr);
+    StartAtLogin1->setVisible(FAutostart != nullptr);
+    StartAtLogin1->setChecked(FAutostart && FAutostart->enabled());
+}
+
+void TMain_Form::StartAtLogin1Click(vcl::TObject*)
+{
+    if (!FAutostart)
+        return;
+    QString error;
+    if (!FAutostart->setEnabled(StartAtLogin1->isChecked(), &error))
+        vcl::MessageDlg(QStringLiteral("Start at login could not be changed: ") + error, vcl::TMsgDlgType::mtError);
+    StartAtLogin1->setChecked(FAutostart->enabled());
 }
 
 void TMain_Form::Exit1Click(vcl::TObject*)

@@ -12,6 +12,7 @@ class TKVIniFormSource;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class Autostart;
 class QToolButton;
 
 /** The clock window: the program's main window. Once a second it shows the chosen caption texts,
@@ -40,6 +41,8 @@ public:
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton3;
     QAction* Minimize1;
+    QAction* N2;
+    QAction* StartAtLogin1;
 
     /** The preferences file that KV_IniFile of a clock window made from now on names: the bare
      *  "TovraAlarm.INI" unless start-up was given another. */
@@ -54,9 +57,15 @@ public:
     void SpeedButton3Click(vcl::TObject* Sender);
     void Minimize1Click(vcl::TObject* Sender);
     void Exit1Click(vcl::TObject* Sender);
+    void StartAtLogin1Click(vcl::TObject* Sender);
+
+    /** The entry that "Start at login" writes and removes; without one the item is not shown. */
+    void SetAutostart(Autostart* autostart);
 
 private:
     void FireCurrentAlarm();
+
+    Autostart* FAutostart = nullptr;
 };
 
 /** The indicator or taskbar text of a caption mode (0 to 3; anything else gives the empty text). */

@@ -86,6 +86,7 @@ int RunProgram(int argc, char** argv)
             vcl::desktop::SetForegroundWidget(modal);
     };
     application.CreateForm(Main_Form);
+    Main_Form->SetAutostart(&services.autostart());
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);

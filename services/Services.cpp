@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Services.h"
 
+#include "Autostart.h"
 #include "SingleInstance.h"
 
 Services::Services(const QString& preferencesPath)
     : m_singleInstance(std::make_unique<SingleInstance>(preferencesPath))
+    , m_autostart(std::make_unique<XdgAutostart>())
 {
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class Autostart;
 class SingleInstance;
 
 /** The services of the user's desktop that the program uses, made once at start-up before the
@@ -19,7 +20,9 @@ public:
     Services& operator=(const Services&) = delete;
 
     SingleInstance& singleInstance() { return *m_singleInstance; }
+    Autostart& autostart() { return *m_autostart; }
 
 private:
     std::unique_ptr<SingleInstance> m_singleInstance;
+    std::unique_ptr<Autostart> m_autostart;
 };

@@ -6,14 +6,18 @@
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "services/Autostart.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -283,4 +287,103 @@ TEST_F(ClockWindow, TicksWhileTheWindowsAreDestroyedFindNoFreedWindow)
     EXPECT_EQ(Alarm_Form, nullptr);
     EXPECT_EQ(FR_AboutBox, nullptr);
     EXPECT_EQ(Main_Form, nullptr);
+}
+
+namespace
+{
+
+/** An autostart entry that only remembers; the test says whether changing it fails. */
+class FakeAutostart : public Autostart
+{
+public:
+    bool enabled() const override { return on; }
+    bool setEnabled(bool value, QString* error) override
+    {
+        ++changes;
+        if (failWith.isEmpty()) {
+            on = value;
+            return true;
+        }
+        if (error)
+            *error = failWith;
+        return false;
+    }
+
+    bool on = false;
+    QString failWith;
+    int changes = 0;
+};
+
+QStringList menuTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+TEST_F(ClockWindow, StartAtLoginComesAfterTheMenusOwnItemsOnlyWithAnAutostartService)
+{
+    const QStringList own{QStringLiteral("&Settings"), QStringLiteral("&Minimize"), QStringLiteral("&Reset Alarm"),
+                          QStringLiteral("&About"), QStringLiteral("-"), QStringLiteral("E&xit")};
+    EXPECT_EQ(menuTexts(Main_Form->MN_Main), own);
+
+    FakeAutostart autostart;
+    Main_Form->SetAutostart(&autostart);
+    const QStringList withAutostart = own + QStringList{QStringLiteral("-"), QStringLiteral("Start at login")};
+    EXPECT_EQ(menuTexts(Main_Form->MN_Main), withAutostart);
+    EXPECT_TRUE(Main_Form->StartAtLogin1->isCheckable());
+    EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
+    Main_Form->SetAutostart(nullptr);
+    EXPECT_EQ(menuTexts(Main_Form->MN_Main), own);
+}
+
+TEST_F(ClockWindow, StartAtLoginTurnsTheEntryOnAndOffAndShowsWhatItIs)
+{
+    FakeAutostart autostart;
+    Main_Form->SetAutostart(&autostart);
+
+    Main_Form->StartAtLogin1->trigger();
+    EXPECT_TRUE(autostart.on);
+    EXPECT_TRUE(Main_Form->StartAtLogin1->isChecked());
+    Main_Form->StartAtLogin1->trigger();
+    EXPECT_FALSE(autostart.on);
+    EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
+
+    // Changed by another program meanwhile: the menu shows it when it opens.
+    autostart.on = true;
+    EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
+    QMetaObject::invokeMethod(Main_Form->MN_Main, "aboutToShow");
+    EXPECT_TRUE(Main_Form->StartAtLogin1->isChecked());
+
+    // A change that fails says why and leaves the mark as the entry is.
+    autostart.failWith = QStringLiteral("cannot remove /x/tovra-alarm.desktop");
+    m_boxes.clear();
+    Main_Form->StartAtLogin1->trigger();
+    ASSERT_EQ(m_boxes.messages().size(), 1);
+    EXPECT_EQ(m_boxes.messages().front().type, TMsgDlgType::mtError);
+    EXPECT_TRUE(m_boxes.messages().front().text.endsWith(autostart.failWith));
+    EXPECT_TRUE(autostart.on);
+    EXPECT_TRUE(Main_Form->StartAtLogin1->isChecked());
+    EXPECT_EQ(autostart.changes, 3);
+}
+
+TEST_F(ClockWindow, StartAtLoginWritesAndRemovesTheXdgAutostartEntry)
+{
+    // The fixture's configuration folder is a fresh temporary one.
+    XdgAutostart autostart(QStringLiteral("/usr/local/bin/tovra-alarm"), QStringLiteral("/tmp"));
+    Main_Form->SetAutostart(&autostart);
+    const QString entry = m_config.filePath(QStringLiteral("autostart/tovra-alarm.desktop"));
+    m_boxes.clear();
+
+    Main_Form->StartAtLogin1->trigger();
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    EXPECT_TRUE(Main_Form->StartAtLogin1->isChecked());
+    Main_Form->StartAtLogin1->trigger();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
 }
