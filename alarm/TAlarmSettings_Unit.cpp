@@ -135,20 +135,24 @@ QString TAlarmSetting::Describe() const
 
 void TAlarmSetting::Recalculate()
 {
-    ComputeNextTime(true);
+    // One reading of the clock, so that the date and the time of day belong to the same moment.
+    Recalculate(vcl::Now());
+}
+
+void TAlarmSetting::Recalculate(TDateTime now)
+{
+    ComputeNextTime(true, toMs(now));
 }
 
 void TAlarmSetting::Reset()
 {
     // Restarting from "today 00:00" would count as pending at the very stroke of midnight and fire
     // at once, outside the window; the restart is computed afresh at every moment instead.
-    ComputeNextTime(false);
+    ComputeNextTime(false, toMs(vcl::Now()));
 }
 
-void TAlarmSetting::ComputeNextTime(bool keepPending)
+void TAlarmSetting::ComputeNextTime(bool keepPending, std::int64_t now)
 {
-    // One reading of the clock, so that the date and the time of day belong to the same moment.
-    const std::int64_t now = toMs(vcl::Now());
     const std::int64_t today = dayOf(now) * MsPerDay;
     const std::int64_t timeOfDay = now - today;
     const std::int64_t start = toMs(FStartTime);
@@ -186,7 +190,12 @@ void TAlarmSetting::ComputeNextTime(bool keepPending)
 
 bool TAlarmSetting::IsDue() const
 {
-    return toMs(vcl::Now()) > toMs(FNextTime);
+    return IsDue(vcl::Now());
+}
+
+bool TAlarmSetting::IsDue(TDateTime now) const
+{
+    return toMs(now) > toMs(FNextTime);
 }
 
 namespace
@@ -268,6 +277,10 @@ TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)
 {
     TAlarmSetting* picked = nullptr;
     std::int64_t pickedTime = 0;
+    // One reading for the whole scan: reading the clock per alarm cost more than the rest of the
+    // scan. The scan takes far less than the clock's millisecond, so every alarm sees the moment it
+    // would have seen; one that falls due while the scan runs is moved on by the next tick's scan.
+    const TDateTime now = vcl::Now();
     const int count = list.count();
     for (int i = 0; i < count; ++i) {
         if (!list.checked(i))
@@ -275,8 +288,8 @@ TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)
         TAlarmSetting* alarm = list.record(i);
         if (!alarm)
             continue;
-        if (alarm->IsDue())
-            alarm->Recalculate();
+        if (alarm->IsDue(now))
+            alarm->Recalculate(now);
         const std::int64_t time = toMs(alarm->FNextTime);
         if (!picked || pickedTime > time) {
             picked = alarm;

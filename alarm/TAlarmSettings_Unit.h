@@ -49,8 +49,11 @@ public:
     QString Describe() const;
 
     void Recalculate();
+    /** Recalculate as of `now`, for callers that read the clock once for many alarms. */
+    void Recalculate(vcl::TDateTime now);
     void Reset();
     bool IsDue() const;
+    bool IsDue(vcl::TDateTime now) const;
 
     void LoadFromIni(TKVIniFormSource* source, const QString& section);
     void SaveToIni(TKVIniFormSource* source, const QString& section) const;
@@ -58,7 +61,7 @@ public:
 private:
     /** Computes FNextTime from the present moment; `keepPending` lets an occurrence within one
      *  interval from now stand. */
-    void ComputeNextTime(bool keepPending);
+    void ComputeNextTime(bool keepPending, std::int64_t nowMs);
 };
 
 /** A picture path as typed into a field of several lines: line breaks are no part of a file name,
@@ -74,5 +77,5 @@ struct AlarmListView
 };
 
 /** Moves on every enabled alarm whose occurrence has passed and returns the enabled alarm with the
- *  earliest next occurrence (the first of equals in list order), or null. */
+ *  earliest next occurrence (the first of equals in list order), or null. Reads the clock once. */
 TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list);

@@ -899,15 +899,35 @@ TEST_F(CurrentAlarm, APassedEnabledAlarmIsMovedOnAndComparedAfterwards)
     EXPECT_FALSE(passed->IsDue());
 }
 
-TEST_F(CurrentAlarm, NowIsReadAfreshForEachEntry)
+// A tick scans every alarm: reading the clock per alarm (a system call) made the idle cost grow
+// with the list. One reading serves the whole scan and picks what a reading per alarm picks.
+TEST_F(CurrentAlarm, TheClockIsReadOncePerScan)
 {
+    TAlarmSetting* passed = add(true, march(3, 9, 59));
+    TAlarmSetting* alsoPassed = add(true, march(3, 9, 58));
     add(true, march(3, 10, 20));
+    add(false, march(3, 9, 0));
+    ScopedClock counting(march(3, 10, 0), 1); // a millisecond later at every reading
+    // Both passed ones are moved on to the same moment; the first in list order is picked.
+    EXPECT_EQ(scan(), passed);
+    EXPECT_SAME_MOMENT(alsoPassed->FNextTime, march(3, 10, 15));
+    EXPECT_SAME_MOMENT(counting.current(), march(3, 10, 0, 0, 1));
+    EXPECT_SAME_MOMENT(passed->FNextTime, march(3, 10, 15));
+}
+
+TEST_F(CurrentAlarm, AnAlarmThatFallsDueDuringTheScanIsMovedOnByTheNext)
+{
+    TAlarmSetting* first = add(true, march(3, 10, 20));
     TAlarmSetting* second = add(true, march(3, 10, 30));
-    // Time moves on while the first entry is looked at: the second has passed by its turn.
+    // Time moves on while the first entry is looked at: the scan still picks the earliest.
     m_onRecord = [this](int i) {
         if (i == 1)
             m_clock.set(march(3, 10, 40));
     };
+    EXPECT_EQ(scan(), first);
+    m_onRecord = nullptr;
+    EXPECT_TRUE(first->IsDue()); // the next tick fires it, then scans again
+    first->Reset();
     scan();
     EXPECT_SAME_MOMENT(second->FNextTime, march(3, 10, 55));
 }
