@@ -54,11 +54,11 @@ enum class LineEnd : quint8
 
 struct Line
 {
-    QByteArray raw; // the line's bytes without its line end, kept as read
+    QByteArray raw; // the line's bytes without its line end; as read, a view into the file's text
     LineEnd end = LineEnd::Lf;
     bool isKey = false;
     bool latin1 = false; // not valid UTF-8: decoded as Latin-1
-    qsizetype valueStart = 0; // for a key line: the byte after the first '='
+    qint32 valueStart = 0; // for a key line: the byte after the first '='
 };
 
 // A section or key name as written, hashed and compared without regard to case, so that a lookup
@@ -93,12 +93,79 @@ size_t qHash(const Name& name, size_t seed) noexcept
     return size_t(h);
 }
 
+/** A key line's name as written, without decoding it. */
+QAnyStringView keyNameOf(const Line& line)
+{
+    const QByteArrayView name = QByteArrayView(line.raw).first(line.valueStart - 1);
+    qsizetype b = 0;
+    qsizetype e = name.size();
+    while (b < e && (name[b] == ' ' || name[b] == '\t'))
+        ++b;
+    while (e > b && (name[e - 1] == ' ' || name[e - 1] == '\t'))
+        --e;
+    const QByteArrayView trimmed = name.sliced(b, e - b);
+    if (line.latin1)
+        return QLatin1StringView(trimmed);
+    return QUtf8StringView(trimmed);
+}
+
+/** Key name -> index in the section's body; the first of duplicates. An alarm's section holds 17
+ *  keys, and a hash table with a copy of each name cost more memory than the section's text: a
+ *  section keeps only the names' hashes, eight bytes a key, and tells names of one hash apart by
+ *  the lines themselves. A large section (the alarms' marks) adds a table from hash to lines. */
+class KeyIndex
+{
+public:
+    std::optional<qsizetype> find(const QString& name, size_t hash, const std::vector<Line>& body) const
+    {
+        const auto h = static_cast<quint32>(hash);
+        auto matches = [&](qint32 index) {
+            return QAnyStringView::compare(name, keyNameOf(body[static_cast<size_t>(index)]), Qt::CaseInsensitive) == 0;
+        };
+        if (m_slots.size() <= LinearLimit) {
+            for (const Slot& slot : m_slots)
+                if (slot.hash == h && matches(slot.index))
+                    return slot.index;
+            return std::nullopt;
+        }
+        for (auto [it, end] = m_byHash.equal_range(h); it != end; ++it)
+            if (matches(*it))
+                return *it;
+        return std::nullopt;
+    }
+
+    /** For a name that find() did not find. */
+    void insert(size_t hash, qsizetype index)
+    {
+        const auto h = static_cast<quint32>(hash);
+        m_slots.push_back({h, static_cast<qint32>(index)});
+        if (m_slots.size() == LinearLimit + 1) {
+            for (const Slot& slot : m_slots)
+                m_byHash.insert(slot.hash, slot.index);
+        } else if (m_slots.size() > LinearLimit) {
+            m_byHash.insert(h, static_cast<qint32>(index));
+        }
+    }
+
+    void shrink() { m_slots.shrink_to_fit(); }
+
+private:
+    static constexpr size_t LinearLimit = 32;
+    struct Slot
+    {
+        quint32 hash;
+        qint32 index;
+    };
+    std::vector<Slot> m_slots;
+    QMultiHash<quint32, qint32> m_byHash;
+};
+
 struct Section
 {
     Line header;
     QString name; // as its header line spells it
     std::vector<Line> body;
-    QHash<Name, qsizetype> keys; // key name -> index in body; the first of duplicates
+    KeyIndex keys;
     qsizetype lastKey = -1;
 };
 
@@ -365,6 +432,7 @@ private:
     LineEnd m_style = LineEnd::Lf;
     QByteArray m_target; // where the bytes go: the file a symbolic link points to, else the path
     QByteArray m_folder;
+    QByteArray m_text; // the file as read, which the lines read from it point into
     std::vector<Line> m_preamble; // lines before the first section
     std::vector<Section> m_sections;
     QHash<Name, qsizetype> m_sectionIndex; // the first of duplicates
@@ -416,8 +484,10 @@ void TIniFile::Impl::ensureLoaded()
         bytes.append(buffer, n);
     }
     ::close(fd);
-    if (!m_unreadable)
-        parse(bytes);
+    if (!m_unreadable) {
+        m_text = bytes;
+        parse(m_text);
+    }
 }
 
 void TIniFile::Impl::parse(const QByteArray& bytes)
@@ -458,7 +528,9 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
         } else if (!styleKnown && line.end == LineEnd::Cr) {
             m_style = LineEnd::Cr;
         }
-        line.raw = bytes.sliced(pos, end - pos);
+        // No copy per line: the text stays in memory as read, and a line written later gets
+        // bytes of its own.
+        line.raw = QByteArray::fromRawData(data + pos, end - pos);
         pos = next;
 
         const QByteArrayView view(line.raw);
@@ -479,19 +551,27 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
         if (current && eq >= 0) {
             line.isKey = true;
             line.latin1 = !view.isValidUtf8();
-            line.valueStart = eq + 1;
-            const Name name{decode(trimBlanks(view.first(eq)), line.latin1)};
+            line.valueStart = static_cast<qint32>(eq + 1);
+            const QString name = decode(trimBlanks(view.first(eq)), line.latin1);
+            const size_t hash = qHash(Name{name}, 0);
             const auto index = static_cast<qsizetype>(current->body.size());
-            if (!current->keys.contains(name))
-                current->keys.insert(name, index);
             current->lastKey = index;
             current->body.push_back(std::move(line));
+            if (!current->keys.find(name, hash, current->body))
+                current->keys.insert(hash, index);
         } else if (current) {
             current->body.push_back(std::move(line));
         } else {
             m_preamble.push_back(std::move(line));
         }
     }
+    // Loaded once and then mostly read: no spare capacity, which would be a third of the document.
+    m_preamble.shrink_to_fit();
+    for (Section& section : m_sections) {
+        section.body.shrink_to_fit();
+        section.keys.shrink();
+    }
+    m_sections.shrink_to_fit();
 }
 
 const Line* TIniFile::Impl::find(const QString& section, const QString& ident)
@@ -501,8 +581,9 @@ const Line* TIniFile::Impl::find(const QString& section, const QString& ident)
     if (s == m_sectionIndex.cend())
         return nullptr;
     const Section& sec = m_sections[static_cast<size_t>(*s)];
-    const auto k = sec.keys.constFind(Name{normalizeKey(ident)});
-    if (k == sec.keys.cend())
+    const QString name = normalizeKey(ident);
+    const auto k = sec.keys.find(name, qHash(Name{name}, 0), sec.body);
+    if (!k)
         return nullptr;
     return &sec.body[static_cast<size_t>(*k)];
 }
@@ -748,9 +829,9 @@ void TIniFile::Impl::writeValue(const QString& section, const QString& ident, co
     const QByteArray bytes = flattenLineBreaks(value).toUtf8();
     const QString key = normalizeKey(ident);
     Section& sec = sectionFor(normalizeSection(section));
-    const Name folded{key};
-    const auto it = sec.keys.constFind(folded);
-    if (it != sec.keys.cend()) {
+    const size_t hash = qHash(Name{key}, 0);
+    const auto it = sec.keys.find(key, hash, sec.body);
+    if (it) {
         Line& line = sec.body[static_cast<size_t>(*it)];
         if (QByteArrayView(line.raw).sliced(line.valueStart) == bytes)
             return;
@@ -759,12 +840,12 @@ void TIniFile::Impl::writeValue(const QString& section, const QString& ident, co
         if (line.latin1)
             prefix = QString::fromLatin1(prefix).toUtf8();
         line.raw = prefix + bytes;
-        line.valueStart = prefix.size();
+        line.valueStart = static_cast<qint32>(prefix.size());
         line.latin1 = false;
     } else {
         Line line;
         line.raw = key.toUtf8();
-        line.valueStart = line.raw.size() + 1;
+        line.valueStart = static_cast<qint32>(line.raw.size() + 1);
         line.raw += '=';
         line.raw += bytes;
         line.end = m_style;
@@ -778,7 +859,7 @@ void TIniFile::Impl::writeValue(const QString& section, const QString& ident, co
                 --at;
         }
         sec.body.insert(sec.body.begin() + at, std::move(line));
-        sec.keys.insert(folded, at);
+        sec.keys.insert(hash, at);
         sec.lastKey = at;
     }
     m_dirty = true;
