@@ -2,6 +2,7 @@
 #include "TAlarmSettings_Unit.h"
 
 #include "persist/KVIniCore.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
@@ -273,7 +274,10 @@ void TAlarmSetting::SaveToIni(TKVIniFormSource* source, const QString& section) 
         source->WriteBool(section, QString::fromLatin1(day.key), (FDays & (1u << day.bit)) != 0);
 }
 
-TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)
+namespace
+{
+/** The scan over any list: `forEach` calls its argument with (checked, record) in list order. */
+template<class ForEach> TAlarmSetting* scanAlarms(ForEach&& forEach)
 {
     TAlarmSetting* picked = nullptr;
     std::int64_t pickedTime = 0;
@@ -281,13 +285,9 @@ TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)
     // scan. The scan takes far less than the clock's millisecond, so every alarm sees the moment it
     // would have seen; one that falls due while the scan runs is moved on by the next tick's scan.
     const TDateTime now = vcl::Now();
-    const int count = list.count();
-    for (int i = 0; i < count; ++i) {
-        if (!list.checked(i))
-            continue;
-        TAlarmSetting* alarm = list.record(i);
-        if (!alarm)
-            continue;
+    forEach([&](bool checked, TAlarmSetting* alarm) {
+        if (!checked || !alarm)
+            return;
         if (alarm->IsDue(now))
             alarm->Recalculate(now);
         const std::int64_t time = toMs(alarm->FNextTime);
@@ -295,6 +295,28 @@ TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)
             picked = alarm;
             pickedTime = time;
         }
-    }
+    });
     return picked;
+}
+} // namespace
+
+TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)
+{
+    return scanAlarms([&list](auto&& visit) {
+        const int count = list.count();
+        for (int i = 0; i < count; ++i) {
+            if (list.checked(i))
+                visit(true, list.record(i));
+        }
+    });
+}
+
+TAlarmSetting* UpdateCurrentAlarm(const vcl::TCheckListModel& list)
+{
+    return scanAlarms([&list](auto&& visit) {
+        list.ForEach([&visit](bool checked, vcl::TObject* object) {
+            if (checked)
+                visit(true, dynamic_cast<TAlarmSetting*>(object));
+        });
+    });
 }

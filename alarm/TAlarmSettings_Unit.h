@@ -14,6 +14,11 @@
 
 class TKVIniFormSource;
 
+namespace vcl
+{
+class TCheckListModel;
+}
+
 /** Week-day set: bit 0 Sunday .. bit 6 Saturday. */
 using TDaySet = std::uint8_t;
 constexpr TDaySet MondayToFriday = 0x3E;
@@ -79,3 +84,6 @@ struct AlarmListView
 /** Moves on every enabled alarm whose occurrence has passed and returns the enabled alarm with the
  *  earliest next occurrence (the first of equals in list order), or null. Reads the clock once. */
 TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list);
+/** The same scan over the alarm list itself, as the program runs it: each entry's record is a
+ *  TAlarmSetting. */
+TAlarmSetting* UpdateCurrentAlarm(const vcl::TCheckListModel& list);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace vcl
 {
@@ -75,26 +76,146 @@ TColor ControlColor(const QWidget* widget)
 // ---------------------------------------------------------------------------------------------
 // TCheckListBox
 
-class TCheckListBox::Item : public QListWidgetItem
+TCheckListModel::TCheckListModel(QObject* parent)
+    : QAbstractListModel(parent)
 {
-public:
-    Item(const QString& text, std::unique_ptr<TObject> object)
-        : QListWidgetItem(text)
-        , object(std::move(object))
-    {
-        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        setCheckState(Qt::Unchecked);
-    }
+}
 
-    std::unique_ptr<TObject> object;
-};
+TCheckListModel::~TCheckListModel() = default;
+
+const TCheckListModel::Item& TCheckListModel::at(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_items[static_cast<std::size_t>(index)];
+}
+
+TCheckListModel::Item& TCheckListModel::at(int index)
+{
+    return const_cast<Item&>(std::as_const(*this).at(index));
+}
+
+void TCheckListModel::changed(int index, Qt::ItemDataRole role)
+{
+    const QModelIndex i = this->index(index);
+    emit dataChanged(i, i, {role});
+}
+
+int TCheckListModel::Add(const QString& text, std::unique_ptr<TObject> object)
+{
+    // Binary search: after the last item whose text sorts at or before `text`. Replaced texts can
+    // leave the list out of order; the search then still ends at one defined place.
+    const auto place = std::upper_bound(m_items.begin(), m_items.end(), text, [](const QString& t, const Item& item) {
+        return QString::compare(t, item.text, Qt::CaseInsensitive) < 0;
+    });
+    const int position = static_cast<int>(place - m_items.begin());
+    beginInsertRows(QModelIndex(), position, position);
+    m_items.insert(place, Item{text, std::move(object), false});
+    endInsertRows();
+    return position;
+}
+
+QString TCheckListModel::Strings(int index) const
+{
+    return at(index).text;
+}
+
+void TCheckListModel::SetStrings(int index, const QString& text)
+{
+    Item& item = at(index);
+    item.text = text;
+    item.checked = false;
+    const QModelIndex i = this->index(index);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::CheckStateRole});
+}
+
+TObject* TCheckListModel::Objects(int index) const
+{
+    return at(index).object.get();
+}
+
+std::unique_ptr<TObject> TCheckListModel::TakeObject(int index)
+{
+    return std::move(at(index).object);
+}
+
+bool TCheckListModel::Checked(int index) const
+{
+    return at(index).checked;
+}
+
+void TCheckListModel::SetChecked(int index, bool checked)
+{
+    Item& item = at(index);
+    if (item.checked == checked)
+        return;
+    item.checked = checked;
+    changed(index, Qt::CheckStateRole);
+}
+
+void TCheckListModel::Delete(int index)
+{
+    at(index);
+    beginRemoveRows(QModelIndex(), index, index);
+    // Taken out first: the object's destructor must not find itself still listed.
+    const Item gone = std::move(m_items[static_cast<std::size_t>(index)]);
+    m_items.erase(m_items.begin() + index);
+    endRemoveRows();
+}
+
+void TCheckListModel::Clear()
+{
+    beginResetModel();
+    std::vector<Item> gone = std::move(m_items);
+    m_items.clear();
+    endResetModel();
+}
+
+int TCheckListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant TCheckListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= Count())
+        return {};
+    const Item& item = m_items[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return item.text;
+    case Qt::CheckStateRole:
+        return item.checked ? Qt::Checked : Qt::Unchecked;
+    default:
+        return {};
+    }
+}
+
+bool TCheckListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    // Only the user's toggling of a mark comes here; texts change through SetStrings.
+    if (!index.isValid() || index.row() >= Count() || role != Qt::CheckStateRole)
+        return false;
+    SetChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags TCheckListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+}
 
 TCheckListBox::TCheckListBox(QWidget* parent)
-    : QListWidget(parent)
+    : QListView(parent)
+    , m_items(new TCheckListModel(this))
 {
+    setModel(m_items);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false); // we place new items ourselves and never move them afterwards
+    // One row height for all: the view lays out N items without measuring each one.
     setUniformItemSizes(true);
 }
 
@@ -104,79 +225,18 @@ TCheckListBox::~TCheckListBox()
     OnDblClick = nullptr;
 }
 
-TCheckListBox::Item* TCheckListBox::itemAt(int index) const
-{
-    if (index < 0 || index >= count())
-        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return dynamic_cast<Item*>(item(index));
-}
-
 int TCheckListBox::Add(const QString& text, std::unique_ptr<TObject> object)
 {
-    // Binary search: after the last item whose text sorts at or before `text`. Replaced texts can
-    // leave the list out of order; the search then still ends at one defined place.
-    int low = 0;
-    int high = count();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (QString::compare(item(middle)->text(), text, Qt::CaseInsensitive) <= 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    const int position = low;
-    insertItem(position, new Item(text, std::move(object)));
-    return position;
-}
-
-QString TCheckListBox::Strings(int index) const
-{
-    return itemAt(index)->text();
-}
-
-void TCheckListBox::SetStrings(int index, const QString& text)
-{
-    Item* it = itemAt(index);
-    it->setText(text);
-    it->setCheckState(Qt::Unchecked);
-}
-
-TObject* TCheckListBox::Objects(int index) const
-{
-    Item* it = itemAt(index);
-    return it ? it->object.get() : nullptr;
-}
-
-std::unique_ptr<TObject> TCheckListBox::TakeObject(int index)
-{
-    Item* it = itemAt(index);
-    return it ? std::move(it->object) : nullptr;
-}
-
-bool TCheckListBox::Checked(int index) const
-{
-    return itemAt(index) ? item(index)->checkState() == Qt::Checked : false;
-}
-
-void TCheckListBox::SetChecked(int index, bool checked)
-{
-    itemAt(index);
-    item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    return m_items->Add(text, std::move(object));
 }
 
 void TCheckListBox::Delete(int index)
 {
-    itemAt(index);
+    m_items->Strings(index); // the range check
     // Qt would move the selection to a neighbour; a deleted selected item leaves none.
     const int selected = ItemIndex();
-    QListWidgetItem* keep = selected >= 0 && selected != index ? item(selected) : nullptr;
-    delete takeItem(index);
-    SetItemIndex(keep ? row(keep) : -1);
-}
-
-void TCheckListBox::Clear()
-{
-    clear();
+    m_items->Delete(index);
+    SetItemIndex(selected < 0 || selected == index ? -1 : selected < index ? selected : selected - 1);
 }
 
 int TCheckListBox::ItemIndex() const
@@ -187,12 +247,17 @@ int TCheckListBox::ItemIndex() const
 
 void TCheckListBox::SetItemIndex(int index)
 {
-    if (index < 0 || index >= count()) {
+    if (index < 0 || index >= Count()) {
         clearSelection();
-        setCurrentRow(-1);
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
-    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(m_items->index(index), QItemSelectionModel::ClearAndSelect);
+}
+
+QRect TCheckListBox::ItemRect(int index) const
+{
+    return visualRect(m_items->index(index));
 }
 
 void TCheckListBox::fire(const TNotifyEvent& event)
@@ -209,12 +274,12 @@ void TCheckListBox::mousePressEvent(QMouseEvent* event)
         if (at.isValid() && at.row() != ItemIndex())
             SetItemIndex(at.row());
     }
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
 }
 
 void TCheckListBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    QListWidget::mouseReleaseEvent(event);
+    QListView::mouseReleaseEvent(event);
     const bool secondOfDouble = m_inDoubleClick;
     m_inDoubleClick = false;
     if (event->button() == Qt::LeftButton && !secondOfDouble)
@@ -223,7 +288,7 @@ void TCheckListBox::mouseReleaseEvent(QMouseEvent* event)
 
 void TCheckListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     m_inDoubleClick = true;
@@ -233,7 +298,7 @@ void TCheckListBox::mouseDoubleClickEvent(QMouseEvent* event)
 void TCheckListBox::keyPressEvent(QKeyEvent* event)
 {
     const int before = ItemIndex();
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     if (ItemIndex() != before)
         fire(OnClick);
 }

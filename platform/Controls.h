@@ -10,7 +10,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -48,22 +49,23 @@ private:
     int m_border;
 };
 
-/** A list of check-marked items, each owning an object. Items are inserted at the place their text
- *  sorts to (letter case ignored); replacing an item's text does not move it. Changing the
- *  selection from code runs no handler; the user's selecting by mouse or keyboard runs OnClick. */
-class TCheckListBox : public QListWidget
+/** The items of a TCheckListBox: text, check mark and owned object of each, in list order. Items
+ *  are inserted at the place their text sorts to (letter case ignored); replacing an item's text
+ *  does not move it. The records live here as plain data, so that reading all of them (the alarm
+ *  scan, once a second) costs no more than a walk over an array. Out-of-range indexes raise. */
+class TCheckListModel final : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    explicit TCheckListBox(QWidget* parent = nullptr);
-    ~TCheckListBox() override;
+    explicit TCheckListModel(QObject* parent = nullptr);
+    ~TCheckListModel() override;
 
-    int Count() const { return count(); }
-    /** Inserts before the first item whose text sorts after `text` and returns that position. */
+    int Count() const { return static_cast<int>(m_items.size()); }
+    /** Inserts after the last item whose text sorts at or before `text` and returns that position. */
     int Add(const QString& text, std::unique_ptr<TObject> object = nullptr);
     QString Strings(int index) const;
-    /** Replaces the text in place: position, object and selection stay; the check mark clears. */
+    /** Replaces the text in place: position and object stay; the check mark clears. */
     void SetStrings(int index, const QString& text);
     TObject* Objects(int index) const;
     /** Hands the item's object to the caller; the item stays, without an object. */
@@ -74,10 +76,66 @@ public:
     void Delete(int index);
     void Clear();
 
+    /** Calls f(checked, object) for every item in list order, without a check of the index. */
+    template<class F> void ForEach(F&& f) const
+    {
+        for (const Item& item : m_items)
+            f(item.checked, item.object.get());
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Item
+    {
+        QString text;
+        std::unique_ptr<TObject> object;
+        bool checked = false;
+    };
+    const Item& at(int index) const;
+    Item& at(int index);
+    void changed(int index, Qt::ItemDataRole role);
+
+    std::vector<Item> m_items;
+};
+
+/** A list of check-marked items, each owning an object, shown from a TCheckListModel. Changing the
+ *  selection from code runs no handler; the user's selecting by mouse or keyboard runs OnClick. */
+class TCheckListBox : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit TCheckListBox(QWidget* parent = nullptr);
+    ~TCheckListBox() override;
+
+    /** The items themselves. */
+    TCheckListModel& Items() const { return *m_items; }
+
+    int Count() const { return m_items->Count(); }
+    /** Inserts after the last item whose text sorts at or before `text` and returns that position. */
+    int Add(const QString& text, std::unique_ptr<TObject> object = nullptr);
+    QString Strings(int index) const { return m_items->Strings(index); }
+    /** Replaces the text in place: position, object and selection stay; the check mark clears. */
+    void SetStrings(int index, const QString& text) { m_items->SetStrings(index, text); }
+    TObject* Objects(int index) const { return m_items->Objects(index); }
+    /** Hands the item's object to the caller; the item stays, without an object. */
+    std::unique_ptr<TObject> TakeObject(int index) { return m_items->TakeObject(index); }
+    bool Checked(int index) const { return m_items->Checked(index); }
+    void SetChecked(int index, bool checked) { m_items->SetChecked(index, checked); }
+    /** Deletes the item and frees its object. */
+    void Delete(int index);
+    void Clear() { m_items->Clear(); }
+
     /** The selected item, or -1. */
     int ItemIndex() const;
     /** Selects from code (-1 clears the selection); runs no handler. */
     void SetItemIndex(int index);
+    /** Where the item stands in the viewport. */
+    QRect ItemRect(int index) const;
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -89,10 +147,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class Item;
-    Item* itemAt(int index) const;
     void fire(const TNotifyEvent& event);
 
+    TCheckListModel* m_items;
     bool m_inDoubleClick = false;
 };
 

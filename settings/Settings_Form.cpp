@@ -385,12 +385,7 @@ void TSettings::AddDefaultAlarm()
 void TSettings::UpdateCurrentAlarm()
 {
     FCurrentAlarm = nullptr;
-    const AlarmListView view{
-        [this]() { return AlarmList->Count(); },
-        [this](int i) { return AlarmList->Checked(i); },
-        [this](int i) { return AlarmAt(i); },
-    };
-    FCurrentAlarm = ::UpdateCurrentAlarm(view);
+    FCurrentAlarm = ::UpdateCurrentAlarm(AlarmList->Items());
 }
 
 void TSettings::FormShow(vcl::TObject*)

@@ -197,16 +197,16 @@ protected:
         QApplication::processEvents();
     }
 
-    QPoint centreOf(int index) const { return list->visualItemRect(list->item(index)).center(); }
+    QPoint centreOf(int index) const { return list->ItemRect(index).center(); }
 
     QPoint checkBoxOf(int index) const
     {
         QStyleOptionViewItem option;
         option.initFrom(list);
-        option.rect = list->visualItemRect(list->item(index));
+        option.rect = list->ItemRect(index);
         option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.text = list->item(index)->text();
-        option.checkState = list->item(index)->checkState();
+        option.text = list->Strings(index);
+        option.checkState = list->Checked(index) ? Qt::Checked : Qt::Unchecked;
         return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
     }
 

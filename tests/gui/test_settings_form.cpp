@@ -79,7 +79,7 @@ protected:
     void clickItem(int index)
     {
         showDialog();
-        const QPoint at = form->AlarmList->visualItemRect(form->AlarmList->item(index)).center();
+        const QPoint at = form->AlarmList->ItemRect(index).center();
         sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonPress, at);
         sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonRelease, at);
     }
@@ -87,7 +87,7 @@ protected:
     void doubleClickItem(int index)
     {
         clickItem(index);
-        const QPoint at = form->AlarmList->visualItemRect(form->AlarmList->item(index)).center();
+        const QPoint at = form->AlarmList->ItemRect(index).center();
         sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonDblClick, at);
         sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonRelease, at);
     }
@@ -126,7 +126,7 @@ protected:
     void clickCheckBox(int index)
     {
         showDialog();
-        const QRect row = form->AlarmList->visualItemRect(form->AlarmList->item(index));
+        const QRect row = form->AlarmList->ItemRect(index);
         const QPoint at(row.left() + row.height() / 2 + 1, row.center().y());
         sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonPress, at);
         sendMouse(form->AlarmList->viewport(), QEvent::MouseButtonRelease, at);
