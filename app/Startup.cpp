@@ -45,7 +45,15 @@ int RunProgram(int argc, char** argv)
         TMain_Form::SetPreferencesFile(commandLine.preferencesFile);
 
     // 1. The platform initialises itself; the regional formats are read with it.
+    // Placing windows, keeping the alarm on top and coming to the front need X11, so where both
+    // X11 and Wayland are there the program takes XWayland, unless the user has chosen.
+    const bool choosePlatform =
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (choosePlatform)
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "xcb;wayland");
     QApplication qtApp(argc, argv);
+    if (choosePlatform)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Tovra Alarm"));
     SetProgramIcon();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -118,6 +118,27 @@ bool HasX11()
     return connection() != nullptr;
 }
 
+namespace
+{
+std::optional<bool>& placementOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+} // namespace
+
+bool ReportsWindowPlacement()
+{
+    if (placementOverride())
+        return *placementOverride();
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void OverrideReportsWindowPlacement(std::optional<bool> reports)
+{
+    placementOverride() = reports;
+}
+
 quintptr GetForegroundWindow()
 {
     xcb_connection_t* c = connection();

@@ -19,6 +19,13 @@ namespace desktop
 /** True when the program runs on an X11 display. */
 bool HasX11();
 
+/** False where the window system tells a program neither where its windows are nor whether they
+ *  are minimised (Wayland): a window's position is then only the one the program asked for, and
+ *  the program keeps no taskbar entry of its own. */
+bool ReportsWindowPlacement();
+/** Replaces the answer of ReportsWindowPlacement() until reset with std::nullopt (for tests). */
+void OverrideReportsWindowPlacement(std::optional<bool> reports);
+
 /** The system's foreground window (_NET_ACTIVE_WINDOW), possibly another program's; 0 if unknown. */
 quintptr GetForegroundWindow();
 

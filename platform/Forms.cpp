@@ -167,8 +167,12 @@ void TForm::placeOuter(int left, int top)
     }
 }
 
+// Where the window system keeps positions to itself, what Qt reports is a guess of its own (the
+// frame at 0,0 less the decorations); the place the program asked for is the only one there is.
 int TForm::Left() const
 {
+    if (!desktop::ReportsWindowPlacement())
+        return m_placed.x();
     if (m_placedClient && !qtKnowsFrame())
         return x() - frameMargins().left();
     return x();
@@ -176,11 +180,15 @@ int TForm::Left() const
 
 void TForm::SetLeft(int value)
 {
-    placeOuter(value, Top());
+    const int top = Top();
+    m_placed = QPoint(toCoordinate(value), top);
+    placeOuter(value, top);
 }
 
 int TForm::Top() const
 {
+    if (!desktop::ReportsWindowPlacement())
+        return m_placed.y();
     if (m_placedClient && !qtKnowsFrame())
         return y() - frameMargins().top();
     return y();
@@ -188,7 +196,9 @@ int TForm::Top() const
 
 void TForm::SetTop(int value)
 {
-    placeOuter(Left(), value);
+    const int left = Left();
+    m_placed = QPoint(left, toCoordinate(value));
+    placeOuter(left, value);
 }
 
 int TForm::Width() const
@@ -510,7 +520,10 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !m_taskbar) {
+    // The entry restores the program when the user un-minimises it, which only a window system that
+    // reports a window's minimised state lets it notice; elsewhere it would ask for minimise forever.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !m_taskbar
+        && desktop::ReportsWindowPlacement()) {
         m_taskbar = std::make_unique<TaskbarWindow>(this);
         m_taskbar->setWindowTitle(m_title);
     }
@@ -570,7 +583,12 @@ void TApplication::Minimize()
     for (TForm* form : m_forms) {
         if (form->isVisible()) {
             form->setProperty("vclHiddenByMinimize", true);
-            form->hide();
+            // Without an entry of our own the window system's list is the way back, so the windows
+            // are minimised into it rather than hidden.
+            if (m_taskbar)
+                form->hide();
+            else
+                form->showMinimized();
         }
     }
 }
@@ -583,7 +601,10 @@ void TApplication::Restore()
     for (TForm* form : m_forms) {
         if (form->property("vclHiddenByMinimize").toBool()) {
             form->setProperty("vclHiddenByMinimize", QVariant());
-            form->show();
+            if (m_taskbar)
+                form->show();
+            else
+                form->showNormal();
         }
     }
 }

@@ -139,6 +139,7 @@ private:
     // for its client area's, and one given before for its frame's.
     bool m_placedClient = false;
     mutable std::optional<std::optional<QMargins>> m_frameForecast;
+    QPoint m_placed; // the position last asked for
 };
 
 /** The two phases of creating a window: construct (loading), then Loaded on its components and

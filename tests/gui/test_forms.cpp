@@ -64,6 +64,16 @@ public:
 TProbeForm* g_first = nullptr;
 TProbeForm* g_second = nullptr;
 
+/** For its scope the program runs as on a window system that keeps positions and the minimised
+ *  state to itself (Wayland), or as on one that reports them (X11). */
+struct ScopedPlacementReports
+{
+    explicit ScopedPlacementReports(bool reports) { desktop::OverrideReportsWindowPlacement(reports); }
+    ~ScopedPlacementReports() { desktop::OverrideReportsWindowPlacement(std::nullopt); }
+    ScopedPlacementReports(const ScopedPlacementReports&) = delete;
+    ScopedPlacementReports& operator=(const ScopedPlacementReports&) = delete;
+};
+
 } // namespace
 
 TEST(Forms, AHandlerThatThrowsShowsTheErrorBoxAndTheProgramGoesOn)
@@ -154,6 +164,47 @@ TEST(Forms, TheWindowPublishesItsPersistedProperties)
     EXPECT_EQ(GetOrdProp(form, GetPropInfo(form, QStringLiteral("Ctl3D"))), 1);
     EXPECT_EQ(GetOrdProp(form, GetPropInfo(form, QStringLiteral("Position"))), poDesigned);
     form->Free();
+}
+
+TEST(Forms, WhereTheWindowSystemKeepsPositionsToItselfAFormGivesThePlaceItWasAskedFor)
+{
+    struct Case
+    {
+        bool reports;
+        int left, top;
+    };
+    for (const Case& c : {Case{false, 200, 160}, Case{true, -3, -30}}) {
+        SCOPED_TRACE(c.reports ? "positions reported" : "positions kept by the window system");
+        ScopedPlacementReports placement(c.reports);
+        auto* form = CreateLoadedForm<TForm>(nullptr);
+        SetOrdProp(form, GetPropInfo(form, QStringLiteral("Left")), 200);
+        SetOrdProp(form, GetPropInfo(form, QStringLiteral("Top")), 150);
+        form->show();
+        // What Qt makes of a mapped Wayland window: its frame at the origin, less the decorations.
+        form->move(-3, -30);
+        form->SetTop(c.reports ? -30 : 160);
+        EXPECT_EQ(GetOrdProp(form, GetPropInfo(form, QStringLiteral("Left"))), c.left);
+        EXPECT_EQ(GetOrdProp(form, GetPropInfo(form, QStringLiteral("Top"))), c.top);
+        form->Free();
+    }
+}
+
+TEST(Forms, WithoutAWindowSystemThatReportsMinimiseTheWindowsAreMinimisedNotHidden)
+{
+    ScopedPlacementReports placement(false);
+    TApplication app;
+    app.Initialize();
+    EXPECT_EQ(app.Handle(), 0u) << "no taskbar entry of its own, which could never tell a restore";
+    app.CreateForm(g_first);
+    g_first->show();
+
+    app.Minimize();
+    EXPECT_TRUE(g_first->isMinimized()) << "left to the window system's own list to bring back";
+    EXPECT_TRUE(g_first->isVisible());
+    app.Restore();
+    EXPECT_FALSE(g_first->isMinimized());
+    EXPECT_TRUE(g_first->isVisible());
+    app.DestroyForms();
 }
 
 TEST(Forms, FontSizeFollowsThePixelHeightThroughTheScreenResolution)
