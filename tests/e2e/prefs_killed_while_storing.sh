@@ -14,6 +14,28 @@ new="$E2E_TMP/new.ini"
 grep -v 'StrikeOut' "$E2E_SRC/tests/fuzz/seeds/inifile/first-run.ini" >"$old"
 printf '\n[Mine]\nkept=yes\n' >>"$old"
 
+# The clock window of the program just started (not one that a killed program left for a moment).
+own_clock() {
+    local i id
+    for i in $(seq 1 200); do
+        id=$(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name '^Tovra$' 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        kill -0 "$E2E_APP_PID" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# Closes the window $1 through the window manager; it may need a moment to list a new window.
+close_clock() {
+    local i
+    for i in $(seq 1 50); do
+        wmctrl -i -c "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    e2e_fail "wmctrl could not close the clock window $1"
+}
+
 # Starts the program on a fresh copy of $1 (or without a file when $1 is empty), waits for its
 # clock window, attaches strace with the remaining arguments, closes the window and waits until
 # the program has ended. The trace is in $E2E_TMP/trace.
@@ -22,14 +44,15 @@ run_traced() {
     rm -f "$ini" "$XDG_CONFIG_HOME"/.TovraAlarm.INI.tmp-*
     [ -z "$start" ] || cp "$start" "$ini"
     e2e_start_app
-    e2e_wait_window Tovra >/dev/null || e2e_fail "no clock window"
+    local clock
+    clock=$(own_clock) || e2e_fail "no clock window"
     strace -o "$E2E_TMP/trace" -y -p "$E2E_APP_PID" -e trace=write,fsync,rename "$@" 2>"$E2E_TMP/strace.log" &
     local tracer=$! i
     for i in $(seq 1 100); do
         [ "$(awk '/^TracerPid/ { print $2 }' "/proc/$E2E_APP_PID/status" 2>/dev/null)" = "$tracer" ] && break
         sleep 0.05
     done
-    e2e_close_window Tovra
+    close_clock "$clock"
     for i in $(seq 1 200); do kill -0 "$E2E_APP_PID" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$E2E_APP_PID" 2>/dev/null && e2e_fail "the program did not end"
     wait "$E2E_APP_PID" 2>/dev/null || true
@@ -57,8 +80,9 @@ check_whole() {
 check_next_start() {
     local what=$1
     e2e_start_app
-    e2e_wait_window Tovra >/dev/null || e2e_fail "$what: the next start showed no clock window"
-    e2e_close_window Tovra
+    local clock
+    clock=$(own_clock) || { cat "$E2E_TMP/app.log" >&2; e2e_fail "$what: the next start showed no clock window"; }
+    close_clock "$clock"
     e2e_wait_exit 0
     cmp -s "$ini" "$new" || { diff "$new" "$ini" >&2 || true; e2e_fail "$what: the next start did not store the new file"; }
 }
