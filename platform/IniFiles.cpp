@@ -405,8 +405,42 @@ public:
     const QString fileName;
     const QString path;
 
+    /** Why the file could not be read at the last look, or empty. */
+    QString readProblem();
+
 private:
+    struct Identity
+    {
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        struct timespec mtime{};
+        struct timespec ctime{};
+        mode_t mode = 0;
+        bool operator==(const Identity& o) const
+        {
+            return exists == o.exists &&
+                   (!exists || (dev == o.dev && ino == o.ino && size == o.size && mode == o.mode &&
+                                mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+                                ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec));
+        }
+    };
+    static Identity identityOf(const struct stat& st);
+    Identity currentIdentity() const;
+
+    // A write the program made since the last store, put on top again when the file is read anew.
+    struct Pending
+    {
+        QString section;
+        QString key;
+        QByteArray bytes;
+    };
+
     void ensureLoaded();
+    void readDocument();
+    void refresh();
+    void apply(const QString& section, const QString& key, const QByteArray& bytes);
     void parse(const QByteArray& bytes);
     Section& sectionFor(const QString& name);
     [[noreturn]] void refuse() const;
@@ -415,7 +449,7 @@ private:
     int createBeside(QByteArray* tempPath) const;
     void removeStaleTemporaries();
     bool watchFolder();
-    bool folderChanged();
+    void pollWatch();
     QByteArray serialize() const;
 
     bool m_loaded = false;
@@ -428,6 +462,11 @@ private:
     int m_notify = -1;
     int m_watch = -1;
     bool m_noWatch = false; // inotify is not to be had: check at every write
+    bool m_writableStale = false; // the watch reported something since the last write check
+    bool m_contentStale = false;  // ... since the last look for a change of the file
+    Identity m_known;             // the file as last read or written
+    QString m_readError;
+    std::vector<Pending> m_journal;
     bool m_bom = false;
     LineEnd m_style = LineEnd::Lf;
     QByteArray m_target; // where the bytes go: the file a symbolic link points to, else the path
@@ -455,19 +494,62 @@ void TIniFile::Impl::ensureLoaded()
     }
     const qsizetype slash = m_target.lastIndexOf('/');
     m_folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_target.left(slash);
+    // Watched before the file is read, so that a change made after the read is seen.
+    watchFolder();
+    readDocument();
+}
+
+TIniFile::Impl::Identity TIniFile::Impl::identityOf(const struct stat& st)
+{
+    Identity id;
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtime = st.st_mtim;
+    id.ctime = st.st_ctim;
+    id.mode = st.st_mode;
+    return id;
+}
+
+TIniFile::Impl::Identity TIniFile::Impl::currentIdentity() const
+{
+    struct stat st{};
+    return ::stat(m_target.constData(), &st) == 0 ? identityOf(st) : Identity{};
+}
+
+// Reads the file into a fresh document; what cannot be read leaves an empty one and the reason.
+void TIniFile::Impl::readDocument()
+{
+    m_preamble.clear();
+    m_sections.clear();
+    m_sectionIndex.clear();
+    m_bom = false;
+    m_style = LineEnd::Lf;
+    m_dirty = false;
+    m_unreadable = false;
+    m_readError.clear();
+    m_known = Identity{};
+    const auto fail = [this](const QString& reason) {
+        m_unreadable = true;
+        m_readError = reason;
+    };
 
     // O_NONBLOCK: a FIFO put in the file's place must not hang the program.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        m_unreadable = errno != ENOENT && errno != ENOTDIR;
+        if (errno != ENOENT && errno != ENOTDIR)
+            fail(QString::fromLocal8Bit(::strerror(errno)));
         return;
     }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_unreadable = true;
+        fail(S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file"));
+        m_known = identityOf(st);
         ::close(fd);
         return;
     }
+    m_known = identityOf(st);
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
@@ -476,7 +558,7 @@ void TIniFile::Impl::ensureLoaded()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_unreadable = true;
+            fail(QString::fromLocal8Bit(::strerror(errno)));
             break;
         }
         if (n == 0)
@@ -488,6 +570,36 @@ void TIniFile::Impl::ensureLoaded()
         m_text = bytes;
         parse(m_text);
     }
+}
+
+// The file may have been edited while the program runs: when it changed since it was last read or
+// written, it is read anew and the program's writes since the last store go on top of it. With the
+// folder's watch, a look costs one read of the watch that finds nothing; without it, a stat.
+void TIniFile::Impl::refresh()
+{
+    if (!m_loaded) {
+        ensureLoaded();
+        return;
+    }
+    if (m_watch >= 0) {
+        pollWatch();
+        if (m_watch >= 0 && !m_contentStale)
+            return;
+    } else {
+        watchFolder();
+    }
+    m_contentStale = false;
+    if (currentIdentity() == m_known)
+        return;
+    readDocument();
+    for (const Pending& write : m_journal)
+        apply(write.section, write.key, write.bytes);
+}
+
+QString TIniFile::Impl::readProblem()
+{
+    refresh();
+    return m_readError;
 }
 
 void TIniFile::Impl::parse(const QByteArray& bytes)
@@ -576,7 +688,7 @@ void TIniFile::Impl::parse(const QByteArray& bytes)
 
 const Line* TIniFile::Impl::find(const QString& section, const QString& ident)
 {
-    ensureLoaded();
+    refresh();
     const auto s = m_sectionIndex.constFind(Name{normalizeSection(section)});
     if (s == m_sectionIndex.cend())
         return nullptr;
@@ -590,7 +702,7 @@ const Line* TIniFile::Impl::find(const QString& section, const QString& ident)
 
 QStringList TIniFile::Impl::sectionNames()
 {
-    ensureLoaded();
+    refresh();
     QStringList names;
     names.reserve(m_sectionIndex.size());
     for (qsizetype i = 0; i < qsizetype(m_sections.size()); ++i) {
@@ -731,16 +843,17 @@ bool TIniFile::Impl::watchFolder()
     }
     if (m_watch >= 0)
         return true;
-    // Attribute changes of the folder and of every file in it, and the file being made, removed or
-    // replaced.
+    // Attribute changes of the folder and of every file in it, a file being written, and the file
+    // being made, removed or replaced.
     m_watch = ::inotify_add_watch(m_notify, m_folder.constData(),
-                                  IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                      IN_MOVE_SELF | IN_ONLYDIR);
+                                  IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                      IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     return false;
 }
 
-// Reads what the watch has reported; true when anything (or the watch itself) changed.
-bool TIniFile::Impl::folderChanged()
+// Reads what the watch has reported: anything (or the loss of the watch itself) calls for a new
+// write check and a new look at the file.
+void TIniFile::Impl::pollWatch()
 {
     alignas(struct inotify_event) char buffer[4096];
     bool changed = false;
@@ -769,16 +882,20 @@ bool TIniFile::Impl::folderChanged()
         ::inotify_rm_watch(m_notify, m_watch);
         m_watch = -1;
     }
-    return changed || lost;
+    if (changed || lost) {
+        m_writableStale = true;
+        m_contentStale = true;
+    }
 }
 
 void TIniFile::Impl::checkWritable()
 {
     if (m_watch >= 0) {
-        const bool changed = folderChanged();
-        if (m_verified && !changed && m_watch >= 0)
+        pollWatch();
+        if (m_verified && !m_writableStale && m_watch >= 0)
             return;
     }
+    m_writableStale = false;
     m_verified = false;
     // The watch is set before the checks, so that a change during them shows at the next write.
     const bool watched = watchFolder();
@@ -826,9 +943,14 @@ void TIniFile::Impl::writeValue(const QString& section, const QString& ident, co
     ensureLoaded();
     checkWritable();
 
-    const QByteArray bytes = flattenLineBreaks(value).toUtf8();
-    const QString key = normalizeKey(ident);
-    Section& sec = sectionFor(normalizeSection(section));
+    Pending write{normalizeSection(section), normalizeKey(ident), flattenLineBreaks(value).toUtf8()};
+    apply(write.section, write.key, write.bytes);
+    m_journal.push_back(std::move(write));
+}
+
+void TIniFile::Impl::apply(const QString& sectionName, const QString& key, const QByteArray& bytes)
+{
+    Section& sec = sectionFor(sectionName);
     const size_t hash = qHash(Name{key}, 0);
     const auto it = sec.keys.find(key, hash, sec.body);
     if (it) {
@@ -909,8 +1031,14 @@ QByteArray TIniFile::Impl::serialize() const
 
 void TIniFile::Impl::flush()
 {
-    if (!m_dirty)
+    if (!m_dirty && m_journal.empty())
         return;
+    // Written on top of the file as it is now, with whatever was added to it by hand meanwhile.
+    refresh();
+    if (!m_dirty) {
+        m_journal.clear();
+        return;
+    }
     struct stat old{};
     const bool hadOld = checkModeBits(&old);
 
@@ -946,6 +1074,9 @@ void TIniFile::Impl::flush()
     }
     m_dirty = false;
     m_probed = false;
+    m_journal.clear();
+    // Taken after the rename, which may itself change the file's status.
+    m_known = currentIdentity();
 }
 
 TIniFile::TIniFile(const QString& fileName)
@@ -1020,6 +1151,11 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defau
 void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
 {
     d->writeValue(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString TIniFile::ReadProblem()
+{
+    return d->readProblem();
 }
 
 QStringList TIniFile::ReadSections()

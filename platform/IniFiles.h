@@ -47,7 +47,13 @@ public:
     /** The names of the file's sections in file order, each once, spelt as first written. */
     QStringList ReadSections();
 
-    /** Writes pending changes to disk now; raises EIniFileException when refused. */
+    /** Why the file that is there cannot be read ("Permission denied", "it is a folder"), or empty
+     *  when it can be or does not exist. Looks at the file anew when it changed on disk. */
+    QString ReadProblem();
+
+    /** Writes pending changes to disk now; raises EIniFileException when refused. The file is read
+     *  anew first when it changed on disk since it was last read or written, and the writes made
+     *  since the last store go on top of what it holds now. */
     void UpdateFile();
 
 private:

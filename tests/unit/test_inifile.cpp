@@ -965,3 +965,98 @@ TEST_F(IniFileTest, Store_Should_RemoveTemporaryFilesLeftByACrash_ButNoneStillBe
 }
 
 } // namespace
+
+namespace
+{
+
+// Replaces the file as an editor that saves through a new file and a rename does.
+void replaceBytes(const QString& path, const QByteArray& bytes)
+{
+    writeBytes(path + ".editor", bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(path + ".editor").constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// A user may edit the file while the program runs. Each store and each read looks at the file as it
+// is now: what was added by hand stays, values changed by hand are seen, and the program's own
+// writes since its last store go on top.
+TEST_F(IniFileTest, HandEdits_MadeWhileTheStoreIsOpen_Should_BeSeen_And_SurviveTheNextStore)
+{
+    const QString file = path("live.ini");
+    writeBytes(file, "[S]\nA=1\nB=2\n");
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 1);
+    ini.WriteInteger("S", "A", 10);
+    ini.UpdateFile();
+
+    // Edited in place: a comment, a key and a section added, a value changed.
+    writeBytes(file, "; note\n[S]\nA=10\nB=20\nC=hand\n\n[Mine]\nX=1\n");
+    EXPECT_EQ(ini.ReadInteger("S", "B", 0), 20);
+    ini.WriteInteger("S", "A", 11);
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(file), "; note\n[S]\nA=11\nB=20\nC=hand\n\n[Mine]\nX=1\n");
+
+    // Saved through a rename between a write and the store: the pending write stays on top, for a
+    // read as for the store.
+    ini.WriteInteger("S", "A", 12);
+    ini.WriteString("New", "K", "v");
+    replaceBytes(file, "; note\n[S]\nA=99\nB=21\n\n[Late]\nY=1\n");
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("S", "B", 0), 21);
+    EXPECT_EQ(ini.ReadString("New", "K", ""), "v");
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(file), "; note\n[S]\nA=12\nB=21\n\n[Late]\nY=1\n\n[New]\nK=v\n");
+
+    // The same length, so only the file's times tell the change.
+    writeBytes(file, "; note\n[S]\nA=12\nB=22\n\n[Late]\nY=1\n\n[New]\nK=v\n");
+    EXPECT_EQ(ini.ReadInteger("S", "B", 0), 22);
+
+    // Removed by hand: the next store writes the program's values into a new file.
+    ASSERT_TRUE(QFile::remove(file));
+    ini.WriteInteger("S", "A", 13);
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(file), "[S]\nA=13\n");
+}
+
+// The program's own store must not count as a change: nothing is read again after it.
+TEST_F(IniFileTest, OwnStores_Should_NotMakeTheStoreReadTheFileAgain)
+{
+    const QString file = path("own.ini");
+    {
+        TIniFile ini(file);
+        ini.WriteString("S", "K", "one");
+        ini.UpdateFile();
+        // Had the store read its own file anew, a write made since would be all there is to replay.
+        ini.WriteString("S", "L", "two");
+        EXPECT_EQ(ini.ReadString("S", "K", ""), "one");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(readBytes(file), "[S]\nK=one\nL=two\n");
+}
+
+TEST_F(IniFileTest, ReadProblem_Should_NameWhyTheFileCannotBeRead_And_FollowTheFile)
+{
+    ASSERT_TRUE(QDir().mkpath(path("folder.ini")));
+    EXPECT_EQ(TIniFile(path("folder.ini")).ReadProblem(), "it is a folder");
+    EXPECT_EQ(TIniFile(path("absent.ini")).ReadProblem(), "");
+    writeBytes(path("fine.ini"), "[S]\nK=1\n");
+    EXPECT_EQ(TIniFile(path("fine.ini")).ReadProblem(), "");
+
+    if (::geteuid() != 0) {
+        writeBytes(path("locked.ini"), "[S]\nK=1\n");
+        setMode(path("locked.ini"), 0);
+        TIniFile locked(path("locked.ini"));
+        EXPECT_EQ(locked.ReadProblem(), QString::fromLocal8Bit(::strerror(EACCES)));
+        setMode(path("locked.ini"), 0600);
+        EXPECT_EQ(locked.ReadProblem(), "");
+        EXPECT_EQ(locked.ReadInteger("S", "K", 0), 1);
+    }
+    // A folder in the file's place that goes away again: the store reads the file put there.
+    TIniFile later(path("folder.ini"));
+    EXPECT_EQ(later.ReadProblem(), "it is a folder");
+    ASSERT_TRUE(QDir().rmdir(path("folder.ini")));
+    writeBytes(path("folder.ini"), "[S]\nK=5\n");
+    EXPECT_EQ(later.ReadProblem(), "");
+    EXPECT_EQ(later.ReadInteger("S", "K", 0), 5);
+}
+
+} // namespace
