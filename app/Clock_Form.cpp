@@ -10,17 +10,21 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "services/Autostart.h"
+#include "services/IdleTime.h"
 #include "settings/Settings_Form.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 TMain_Form* Main_Form = nullptr;
 
@@ -163,10 +167,15 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     StartAtLogin1->setCheckable(true);
     N2->setVisible(false);
     StartAtLogin1->setVisible(false);
+    MN_NaturalBreaks = new QMenu(QStringLiteral("Natural breaks"), MN_Main);
+    MN_NaturalBreaks->setObjectName(QStringLiteral("MN_NaturalBreaks"));
+    NaturalBreaks1 = MN_Main->addMenu(MN_NaturalBreaks);
+    NaturalBreaks1->setVisible(false);
     // The entry can be changed by other programs while this one runs: read it each time the menu opens.
     connect(MN_Main, &QMenu::aboutToShow, this, [this] {
         if (FAutostart)
             StartAtLogin1->setChecked(FAutostart->enabled());
+        UpdateNaturalBreaksMenu();
     });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -218,6 +227,10 @@ void TMain_Form::SetPreferencesFile(const QString& name)
 void TMain_Form::FormCreate(vcl::TObject*)
 {
     KV_IniFormSource->Load();
+    const QString settings = QStringLiteral("Settings");
+    SetNaturalBreaks(KV_IniFormSource->ReadBool(settings, QStringLiteral("NaturalBreaks"), false),
+                     KV_IniFormSource->ReadInteger(settings, QStringLiteral("NaturalBreakMinutes"), 5));
+    UpdateNaturalBreaksMenu();
     // Keep the window on the screen; one beyond the top or left edge is left where it is. The sums
     // are wide: a damaged position near the largest integer must not wrap round and stay off screen.
     if (vcl::Screen->Height() < static_cast<std::int64_t>(Top()) + Height())
@@ -228,6 +241,15 @@ void TMain_Form::FormCreate(vcl::TObject*)
 
 void TMain_Form::FormDestroy(vcl::TObject*)
 {
+    // At their defaults these keys are written only where the file has them already: a program
+    // that never used natural breaks writes the file it always wrote.
+    const QString settings = QStringLiteral("Settings");
+    const QString absent = QStringLiteral("\x01absent\x01");
+    const auto present = [&](const QString& key) { return KV_IniFormSource->ReadString(settings, key, absent) != absent; };
+    if (FNaturalBreaks || present(QStringLiteral("NaturalBreaks")))
+        KV_IniFormSource->WriteBool(settings, QStringLiteral("NaturalBreaks"), FNaturalBreaks);
+    if (FNaturalBreakMinutes != 5 || present(QStringLiteral("NaturalBreakMinutes")))
+        KV_IniFormSource->WriteInteger(settings, QStringLiteral("NaturalBreakMinutes"), FNaturalBreakMinutes);
     KV_IniFormSource->Save();
 }
 
@@ -246,7 +268,9 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
         Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
         Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
-    if (Settings->FCurrentAlarm && Settings->FCurrentAlarm->IsDue() && Alarm_Form)
+    // An alarm that falls due while the user is away from the desk does not fire.
+    const bool away = FollowPresence();
+    if (!away && Settings->FCurrentAlarm && Settings->FCurrentAlarm->IsDue() && Alarm_Form)
         FireCurrentAlarm();
     Settings->UpdateCurrentAlarm();
 }
@@ -316,6 +340,69 @@ void TMain_Form::SetAutostart(Autostart* autostart)
     N2->setVisible(FAutostart != nullptr);
     StartAtLogin1->setVisible(FAutostart != nullptr);
     StartAtLogin1->setChecked(FAutostart && FAutostart->enabled());
+}
+
+void TMain_Form::SetIdleSource(IdleSource* source)
+{
+    FIdleSource = source;
+    FPresence.reset();
+    UpdateNaturalBreaksMenu();
+}
+
+void TMain_Form::SetNaturalBreaks(bool on, int minutes)
+{
+    FNaturalBreaks = on;
+    FNaturalBreakMinutes = std::clamp(minutes, 1, 24 * 60);
+    // A new watch when the option changes: no away state carries over from before.
+    FPresence.reset();
+}
+
+void TMain_Form::UpdateNaturalBreaksMenu()
+{
+    NaturalBreaks1->setVisible(FIdleSource != nullptr);
+    if (!FIdleSource)
+        return;
+    const bool available = FIdleSource->available();
+    NaturalBreaks1->setEnabled(available);
+    NaturalBreaks1->setText(available ? QStringLiteral("Natural breaks")
+                                      : QStringLiteral("Natural breaks (no idle time on this desktop)"));
+
+    // Made afresh each time the menu opens, never while one of its items is being chosen.
+    MN_NaturalBreaks->clear();
+    qDeleteAll(MN_NaturalBreaks->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+    auto* group = new QActionGroup(MN_NaturalBreaks);
+    const auto add = [this, group](const QString& text, bool on, int minutes) {
+        QAction* action = MN_NaturalBreaks->addAction(text);
+        action->setCheckable(true);
+        action->setActionGroup(group);
+        action->setChecked(FNaturalBreaks == on && (!on || FNaturalBreakMinutes == minutes));
+        vcl::Connect(action, &QAction::triggered, this, [this, on, minutes] { SetNaturalBreaks(on, minutes); });
+    };
+    add(QStringLiteral("Off"), false, FNaturalBreakMinutes);
+    std::vector<int> choices{5, 10, 15, 30};
+    // A time set by hand in the preferences file is offered beside the usual ones.
+    if (std::find(choices.begin(), choices.end(), FNaturalBreakMinutes) == choices.end())
+        choices.insert(std::upper_bound(choices.begin(), choices.end(), FNaturalBreakMinutes), FNaturalBreakMinutes);
+    for (const int minutes : choices)
+        add(minutes == 1 ? QStringLiteral("After 1 minute idle") : QStringLiteral("After %1 minutes idle").arg(minutes),
+            true, minutes);
+}
+
+bool TMain_Form::FollowPresence()
+{
+    if (!FNaturalBreaks || !FIdleSource) {
+        FPresence.reset();
+        return false;
+    }
+    if (!FPresence)
+        FPresence = std::make_unique<PresenceWatch>(*FIdleSource, FNaturalBreakMinutes);
+    if (FPresence->poll() == PresenceChange::CameBack && Settings) {
+        // Back from a break: the schedule starts afresh, as after an alarm.
+        if (Settings->FCurrentAlarm)
+            Settings->FCurrentAlarm->Reset();
+        Settings->UpdateCurrentAlarm();
+    }
+    return FPresence->away();
 }
 
 void TMain_Form::StartAtLogin1Click(vcl::TObject*)

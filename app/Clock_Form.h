@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class TKVIniFile;
 class TKVIniForm;
@@ -13,6 +15,8 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class Autostart;
+class IdleSource;
+class PresenceWatch;
 class QToolButton;
 
 /** The clock window: the program's main window. Once a second it shows the chosen caption texts,
@@ -43,6 +47,8 @@ public:
     QAction* Minimize1;
     QAction* N2;
     QAction* StartAtLogin1;
+    QMenu* MN_NaturalBreaks;
+    QAction* NaturalBreaks1;
 
     /** The preferences file that KV_IniFile of a clock window made from now on names: the bare
      *  "TovraAlarm.INI" unless start-up was given another. */
@@ -61,11 +67,26 @@ public:
 
     /** The entry that "Start at login" writes and removes; without one the item is not shown. */
     void SetAutostart(Autostart* autostart);
+    /** Where natural breaks read the user's idle time; without one the item is not shown. */
+    void SetIdleSource(IdleSource* source);
+
+    /** Natural breaks: when on, a user idle for FNaturalBreakMinutes has taken a break; an alarm
+     *  does not fire while they are away, and the current one starts afresh when they are back.
+     *  Off by default. */
+    bool FNaturalBreaks = false;
+    int FNaturalBreakMinutes = 5;
+    void SetNaturalBreaks(bool on, int minutes);
 
 private:
     void FireCurrentAlarm();
 
+    /** Follows the user's presence while natural breaks are on; true while they are away. */
+    bool FollowPresence();
+    void UpdateNaturalBreaksMenu();
+
     Autostart* FAutostart = nullptr;
+    IdleSource* FIdleSource = nullptr;
+    std::unique_ptr<PresenceWatch> FPresence;
 };
 
 /** The indicator or taskbar text of a caption mode (0 to 3; anything else gives the empty text). */

@@ -95,6 +95,7 @@ int RunProgram(int argc, char** argv)
     };
     application.CreateForm(Main_Form);
     Main_Form->SetAutostart(&services.autostart());
+    Main_Form->SetIdleSource(&services.idleSource());
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);

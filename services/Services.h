@@ -6,6 +6,7 @@
 #include <memory>
 
 class Autostart;
+class IdleSource;
 class SingleInstance;
 
 /** The services of the user's desktop that the program uses, made once at start-up before the
@@ -21,8 +22,10 @@ public:
 
     SingleInstance& singleInstance() { return *m_singleInstance; }
     Autostart& autostart() { return *m_autostart; }
+    IdleSource& idleSource() { return *m_idleSource; }
 
 private:
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<Autostart> m_autostart;
+    std::unique_ptr<IdleSource> m_idleSource;
 };

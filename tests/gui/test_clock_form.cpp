@@ -7,12 +7,14 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "services/Autostart.h"
+#include "services/IdleTime.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFile>
 #include <QGroupBox>
@@ -386,4 +388,170 @@ TEST_F(ClockWindow, StartAtLoginWritesAndRemovesTheXdgAutostartEntry)
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
     EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+namespace
+{
+
+/** An idle source whose reading the test sets. */
+class FakeIdleSource : public IdleSource
+{
+public:
+    std::optional<std::int64_t> idleMs() override
+    {
+        ++reads;
+        return reading;
+    }
+    bool available() override { return canRead; }
+
+    std::optional<std::int64_t> reading = 0;
+    bool canRead = true;
+    int reads = 0;
+};
+
+constexpr std::int64_t Minutes = 60'000;
+
+/** The texts of the natural-breaks menu as it opens, the checked one marked with a star. */
+QStringList naturalBreakChoices()
+{
+    QMetaObject::invokeMethod(Main_Form->MN_Main, "aboutToShow");
+    QStringList texts;
+    for (const QAction* action : Main_Form->MN_NaturalBreaks->actions())
+        texts << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(ClockWindow, NaturalBreaksAreChosenInTheMenuAndGreyedWhereNoIdleTimeCanBeRead)
+{
+    EXPECT_FALSE(Main_Form->NaturalBreaks1->isVisible());
+    FakeIdleSource idle;
+    Main_Form->SetIdleSource(&idle);
+    const QStringList withAutostart = menuTexts(Main_Form->MN_Main);
+    EXPECT_EQ(withAutostart.last(), QStringLiteral("Natural breaks"));
+    EXPECT_TRUE(Main_Form->NaturalBreaks1->isEnabled());
+    EXPECT_EQ(naturalBreakChoices(),
+              (QStringList{"*Off", "After 5 minutes idle", "After 10 minutes idle", "After 15 minutes idle",
+                           "After 30 minutes idle"}));
+
+    Main_Form->MN_NaturalBreaks->actions().at(2)->trigger();
+    EXPECT_TRUE(Main_Form->FNaturalBreaks);
+    EXPECT_EQ(Main_Form->FNaturalBreakMinutes, 10);
+    EXPECT_EQ(naturalBreakChoices().at(2), QStringLiteral("*After 10 minutes idle"));
+    Main_Form->MN_NaturalBreaks->actions().at(0)->trigger();
+    EXPECT_FALSE(Main_Form->FNaturalBreaks);
+    EXPECT_EQ(naturalBreakChoices().at(0), QStringLiteral("*Off"));
+
+    // A time set by hand in the preferences file is offered in its place.
+    Main_Form->SetNaturalBreaks(true, 7);
+    EXPECT_EQ(naturalBreakChoices().at(2), QStringLiteral("*After 7 minutes idle"));
+
+    idle.canRead = false;
+    naturalBreakChoices();
+    EXPECT_FALSE(Main_Form->NaturalBreaks1->isEnabled());
+    EXPECT_EQ(Main_Form->NaturalBreaks1->text(), QStringLiteral("Natural breaks (no idle time on this desktop)"));
+}
+
+TEST_F(ClockWindow, NaturalBreaksOffNeverReadTheIdleTime)
+{
+    FakeIdleSource idle;
+    Main_Form->SetIdleSource(&idle);
+    addAlarm(kMonday + EncodeTime(9, 45, 0, 0));
+    for (int i = 0; i < 5; ++i) {
+        m_clock.advanceMs(1000);
+        Main_Form->TM_Clock->Fire();
+    }
+    EXPECT_EQ(idle.reads, 0);
+}
+
+TEST_F(ClockWindow, AnAlarmDueWhileTheUserIsAwayWaitsAndTheScheduleRestartsWhenTheyAreBack)
+{
+    FakeIdleSource idle;
+    Main_Form->SetIdleSource(&idle);
+    Main_Form->SetNaturalBreaks(true, 5);
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
+
+    // Idle since 9:25:20: away from 9:30:20, so the alarm due at 9:31 does not fire.
+    bool fired = false;
+    QTimer::singleShot(0, [&] {
+        fired = Alarm_Form->isVisible();
+        Alarm_Form->close();
+    });
+    for (const int second : {0, 40, 41, 60}) {
+        SCOPED_TRACE(second);
+        m_clock.set(kMonday + EncodeTime(9, 30, 20, 0) + second / 86'400.0);
+        idle.reading = 5 * Minutes + second * 1000;
+        Main_Form->TM_Clock->Fire();
+        EXPECT_EQ(Settings->FCurrentAlarm, alarm);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fired);
+    // Passed over: the tick's scan moves a due alarm on, as one that found no window to fire it.
+    EXPECT_FALSE(alarm->IsDue());
+    EXPECT_EQ(idle.reads, 4);
+
+    // Back at 9:40: the break is taken, the alarm's schedule starts afresh from now.
+    m_clock.set(kMonday + EncodeTime(9, 40, 0, 0));
+    idle.reading = 300;
+    Main_Form->TM_Clock->Fire();
+    EXPECT_FALSE(alarm->IsDue());
+    EXPECT_EQ(TimeToMSecs(alarm->FNextTime), TimeToMSecs(EncodeTime(9, 55, 0, 0)));
+}
+
+TEST_F(ClockWindow, AnAlarmFiresAsUsualWhileTheUserIsAtTheDesk)
+{
+    FakeIdleSource idle;
+    Main_Form->SetIdleSource(&idle);
+    Main_Form->SetNaturalBreaks(true, 5);
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
+    bool fired = false;
+    QTimer::singleShot(0, [&] {
+        fired = Alarm_Form->isVisible();
+        Alarm_Form->close();
+    });
+    m_clock.set(kMonday + EncodeTime(9, 31, 0, 1));
+    idle.reading = 4 * Minutes; // reading, not away
+    Main_Form->TM_Clock->Fire();
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(alarm->IsDue());
+}
+
+TEST_F(ClockWindow, NaturalBreaksAreKeptInTheSettingsSection)
+{
+    const auto closeAndReadSettings = [this] {
+        m_app->DestroyForms();
+        Main_Form = nullptr;
+        Settings = nullptr;
+        Alarm_Form = nullptr;
+        FR_AboutBox = nullptr;
+        QFile file(m_config.filePath(QStringLiteral("TovraAlarm.INI")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype section = text.indexOf(QLatin1String("[Settings]"));
+        EXPECT_GE(section, 0) << qPrintable(text);
+        return text.mid(section, text.indexOf(u'[', section + 1) - section);
+    };
+    const auto reopen = [this] {
+        m_app = std::make_unique<TApplication>();
+        m_app->CreateForm(Main_Form);
+        m_app->CreateForm(Settings);
+    };
+
+    Main_Form->SetNaturalBreaks(true, 12);
+    QString inSettings = closeAndReadSettings();
+    EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreaks=1"))) << qPrintable(inSettings);
+    EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreakMinutes=12"))) << qPrintable(inSettings);
+
+    reopen();
+    EXPECT_TRUE(Main_Form->FNaturalBreaks);
+    EXPECT_EQ(Main_Form->FNaturalBreakMinutes, 12);
+
+    // Turned off again: the file says so, rather than dropping the keys.
+    Main_Form->SetNaturalBreaks(false, 5);
+    inSettings = closeAndReadSettings();
+    EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreaks=0"))) << qPrintable(inSettings);
+    EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreakMinutes=5"))) << qPrintable(inSettings);
+    reopen();
+    EXPECT_FALSE(Main_Form->FNaturalBreaks);
 }
