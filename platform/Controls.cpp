@@ -299,6 +299,13 @@ void TCheckListBox::keyPressEvent(QKeyEvent* event)
 {
     const int before = ItemIndex();
     QListView::keyPressEvent(event);
+    // Qt moves nothing, so selects nothing, when the key leads to the item that already has the
+    // focus frame; the user sees that item and means it.
+    static const int moves[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (ItemIndex() < 0 && current >= 0 && std::find(std::begin(moves), std::end(moves), event->key()) != std::end(moves)
+        && event->modifiers() == Qt::NoModifier)
+        SetItemIndex(current);
     if (ItemIndex() != before)
         fire(OnClick);
 }
@@ -375,16 +382,55 @@ void TRadioGroup::resizeEvent(QResizeEvent* event)
     arrange();
 }
 
+void TRadioGroup::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        arrange();
+}
+
+namespace
+{
+constexpr int RadioIndent = 8; // the items' left edge in the group
+constexpr int RadioRightMargin = 4;
+
+QSize widestItem(const std::vector<QRadioButton*>& buttons)
+{
+    QSize widest(0, 0);
+    for (const QRadioButton* button : buttons)
+        widest = widest.expandedTo(button->sizeHint());
+    return widest;
+}
+} // namespace
+
+QSize TRadioGroup::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    const QSize item = widestItem(m_buttons);
+    const int n = static_cast<int>(m_buttons.size());
+    const int w = std::max(QGroupBox::minimumSizeHint().width(),
+                           std::max(RadioIndent, margins.left()) + item.width() + RadioRightMargin);
+    return {w, margins.top() + n * item.height() + margins.bottom()};
+}
+
+QSize TRadioGroup::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
 void TRadioGroup::arrange()
 {
     if (m_buttons.empty())
         return;
-    // The items share the area below the caption evenly, one above the other.
-    const int top = fontMetrics().height();
+    // The items share the area below the caption evenly, one above the other, each at least as
+    // tall as it needs.
+    const QRect area = contentsRect();
     const int n = static_cast<int>(m_buttons.size());
-    const int rowHeight = std::max(1, (height() - top - 2) / n);
+    const int rowHeight = std::max(widestItem(m_buttons).height(), area.height() / n);
+    const int left = std::max(RadioIndent, area.left());
     for (int i = 0; i < n; ++i)
-        m_buttons[i]->setGeometry(8, top + i * rowHeight, std::max(1, width() - 12), rowHeight);
+        m_buttons[i]->setGeometry(left, area.top() + i * rowHeight, std::max(1, width() - left - RadioRightMargin),
+                                  rowHeight);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,6 +521,23 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
     if (input.isEmpty() || partial.match(input).hasMatch())
         return QValidator::Intermediate;
     return QValidator::Invalid;
+}
+
+QSize TSpinEdit::sizeHint() const
+{
+    // As a spin box measures itself: its widest text, room for the cursor, then the style's frame and arrows.
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    const int w = std::max(fm.horizontalAdvance(QString::number(m_min)), fm.horizontalAdvance(QString::number(m_max)));
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize contents(w + 2, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, this);
+}
+
+QSize TSpinEdit::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const

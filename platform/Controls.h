@@ -170,8 +170,13 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
 
+    /** Room for the caption and for every item, one above the other below it. */
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -207,6 +212,9 @@ public:
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
+    /** Wide enough for the widest value of the range. */
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     StepEnabled stepEnabled() const override;

@@ -20,11 +20,11 @@ shot "$clock" clock
 
 xdotool mousemove --window "$clock" 14 42 click 1
 settings=$(e2e_wait_window "Tovra Alarm Settings" 10) || e2e_fail "no settings dialog"
-xdotool mousemove --window "$settings" 60 24 click 1
-sleep 0.5
+e2e_select_first_alarm "$settings"
+sleep 0.3
 shot "$settings" settings
 
-xdotool mousemove --window "$settings" 376 264 click 1
+e2e_press_test
 alarm=$(e2e_wait_window "Tovra Alarm" 5) || e2e_fail "no alarm window"
 sleep 1.2
 shot "$alarm" alarm

@@ -237,10 +237,216 @@ TSettings::TSettings(vcl::TComponent* owner)
     on(BT_Save, &QPushButton::clicked, &TSettings::BT_SaveClick);
     on(BT_Revert, &QPushButton::clicked, &TSettings::BT_RevertClick);
     on(BT_Cancel, &QPushButton::clicked, &TSettings::BT_RevertClick);
+
+    FControlsBuilt = true;
+    ArrangeControls();
+}
+
+void TSettings::showEvent(QShowEvent* event)
+{
+    // Before the window is placed: a font loaded with the preferences may need more room.
+    ArrangeControls();
+    vcl::TForm::showEvent(event);
+}
+
+void TSettings::changeEvent(QEvent* event)
+{
+    vcl::TForm::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        ArrangeControls();
+}
+
+namespace
+{
+/** The designed size, or more where the control needs more. */
+QSize atLeast(const QWidget* w, int designedWidth, int designedHeight)
+{
+    return w->sizeHint().expandedTo(QSize(designedWidth, designedHeight));
+}
+
+/** The designed top of a group's first control, or lower where the group's title needs more room. */
+int contentsTop(const QGroupBox* box, int designedTop)
+{
+    return std::max(designedTop, box->contentsRect().top());
+}
+
+int widestText(const QWidget* w, const QStringList& texts)
+{
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, w->fontMetrics().horizontalAdvance(text));
+    return widest;
+}
+} // namespace
+
+void TSettings::ArrangeControls()
+{
+    if (!FControlsBuilt)
+        return;
+    // The designed numbers are the least each place gets: margins of 8 inside a group, gaps of 7
+    // between buttons and between the option groups.
+    constexpr int margin = 8;
+    constexpr int gap = 7;
+
+    // One size for every push button, as designed.
+    QSize button(65, 17);
+    for (QWidget* b : {BT_Add, BT_Edit, BT_Remove, BT_Test, BT_Save, BT_Revert, BT_Cancel})
+        button = button.expandedTo(b->sizeHint());
+
+    // Texts shown later: the next time of the selected alarm, and the clock window's line.
+    QStringList nextAtTexts;
+    for (int month = 1; month <= 12; ++month)
+        for (int hour : {10, 22})
+            nextAtTexts << vcl::FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"),
+                                               vcl::EncodeDate(2024, month, 28) + vcl::EncodeTime(hour, 58, 0, 0));
+    const QSize nextAt(std::max(105, widestText(LB_NextAt, nextAtTexts) + 2),
+                       std::max(13, LB_NextAt->fontMetrics().height() + 1));
+    const QStringList nextAlarmTexts = {LB_NextAlarm->text(), QStringLiteral("Time of Next Alarm"),
+                                        QStringLiteral("No Alarm Set"),
+                                        vcl::FormatDateTime(QStringLiteral("tt"), vcl::EncodeTime(10, 58, 58, 0)),
+                                        vcl::FormatDateTime(QStringLiteral("tt"), vcl::EncodeTime(22, 58, 58, 0))};
+    const QSize nextAlarm(std::max(125, widestText(LB_NextAlarm, nextAlarmTexts) + 2),
+                          std::max(13, LB_NextAlarm->fontMetrics().height() + 1));
+
+    // --- widths --------------------------------------------------------------------------------
+    // "Alarms": the label and four buttons below the list; three option groups side by side.
+    const int listWidth = std::max(401, nextAt.width() + 15 + 4 * button.width() + 3 * gap);
+    const QSize inFront = atLeast(CB_AlarmInFront, 97, 17);
+    const QSize agressive = atLeast(CB_Agressive, 97, 17);
+    const QSize taskbar = atLeast(ApplicationCaptionRG, 129, 73);
+    const QSize window = atLeast(WindowCaptionRG, 129, 73);
+    const int alertWidth = std::max({129, CurrentStatusGB->minimumSizeHint().width(), margin + inFront.width() + 4,
+                                     24 + agressive.width() + 4, nextAlarm.width() + 4});
+    const int alarmsWidth = std::max(listWidth + 2 * margin,
+                                     margin + taskbar.width() + gap + window.width() + gap + alertWidth + margin);
+
+    // "Alarm Detail": the start column, the repeat group, two columns of days.
+    const QSize startLabel = atLeast(Label3, 22, 13);
+    const QSize start = atLeast(ED_TimeStart, 89, 21);
+    const int startWidth = std::max(start.width(), startLabel.width());
+    const QSize repeating = atLeast(CB_Repeating, 68, 17);
+    const QSize repeatLabel = atLeast(Label4, 35, 13);
+    const QSize endLabel = atLeast(Label2, 45, 13);
+    const QSize interval = atLeast(ED_Interval, 49, 22);
+    const QSize end = atLeast(ED_TimeEnd, 89, 21);
+    const int intervalWidth = std::max(interval.width(), repeatLabel.width());
+    const int endWidth = std::max(end.width(), endLabel.width());
+    const int repeatX = margin + startWidth + 4;
+    const int repeatWidth = std::max(margin + intervalWidth + gap + endWidth + margin, 6 + repeating.width() + 6);
+    const int dayX = repeatX + repeatWidth + 10;
+    QSize day(73, 17);
+    for (QWidget* box : {CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday, CB_Friday})
+        day = day.expandedTo(box->sizeHint());
+    QSize weekend(60, 17);
+    for (QWidget* box : {CB_Saturday, CB_Sunday})
+        weekend = weekend.expandedTo(box->sizeHint());
+    const int weekendX = dayX + std::max(80, day.width() + 4);
+    const QSize dismissBox = atLeast(CB_Dismiss, 81, 17);
+    const QSize dismiss = atLeast(ED_Dismiss, 41, 22);
+    const QSize choose = atLeast(BT_ChoosePicture, 64, 21);
+    const int pictureWidth = std::max(161, choose.width());
+    const int detailWidth = std::max({weekendX + weekend.width() + 5, margin + dismissBox.width() + gap + dismiss.width() + margin,
+                                      margin + pictureWidth + 9 + PA_Image->width() + 5, 3 * button.width() + 2 * gap});
+
+    const int w = std::max({417, alarmsWidth, detailWidth});
+
+    // --- page "Alarms" ---------------------------------------------------------------------------
+    const int listTop = contentsTop(GroupBox3, 16);
+    AlarmList->setGeometry(margin, listTop, w - 2 * margin, 233);
+    const int rowY = listTop + 233 + gap;
+    int x = w - margin;
+    for (QWidget* b : {BT_Test, BT_Remove, BT_Edit, BT_Add}) {
+        x -= button.width();
+        b->setGeometry(x, rowY, button.width(), button.height());
+        x -= gap;
+    }
+    LB_NextAt->setGeometry(margin, rowY + (button.height() - nextAt.height()) / 2, nextAt.width(), nextAt.height());
+    GroupBox3->setGeometry(0, 0, w, rowY + button.height() + 8);
+
+    const int optionsTop = contentsTop(GB_Settings, 16);
+    const int alertTop = contentsTop(CurrentStatusGB, 16);
+    const int agressiveY = alertTop + inFront.height();
+    const int alertHeight = agressiveY + agressive.height() + 1 + nextAlarm.height() + 2;
+    const int optionsHeight = std::max({taskbar.height(), window.height(), alertHeight});
+    // The three groups fill the row, as designed, sharing what a wider dialog leaves over.
+    const int spare = w - (margin + taskbar.width() + gap + window.width() + gap + alertWidth + margin);
+    const int taskbarWidth = taskbar.width() + spare / 3;
+    const int windowWidth = window.width() + spare / 3;
+    const int alertFull = alertWidth + spare - 2 * (spare / 3);
+    ApplicationCaptionRG->setGeometry(margin, optionsTop, taskbarWidth, optionsHeight);
+    WindowCaptionRG->setGeometry(margin + taskbarWidth + gap, optionsTop, windowWidth, optionsHeight);
+    CurrentStatusGB->setGeometry(WindowCaptionRG->geometry().right() + 1 + gap, optionsTop, alertFull, optionsHeight);
+    CB_AlarmInFront->setGeometry(margin, alertTop, inFront.width(), inFront.height());
+    CB_Agressive->setGeometry(24, agressiveY, agressive.width(), agressive.height());
+    LB_NextAlarm->setGeometry(2, optionsHeight - 2 - nextAlarm.height(), alertFull - 4, nextAlarm.height());
+    GB_Settings->setGeometry(0, GroupBox3->height(), w, optionsTop + optionsHeight + 8);
+    const int alarmsHeight = GB_Settings->geometry().bottom() + 1;
+
+    // --- page "Alarm Detail" ---------------------------------------------------------------------
+    // Timing: the Repeating box is the repeat group's title, its frame line through the box's middle.
+    const int timingTop = contentsTop(GB_Timing, 16);
+    CB_Repeating->setGeometry(repeatX + 6, timingTop, repeating.width(), repeating.height());
+    const int repeatY = timingTop + repeating.height() / 2;
+    const int labelsY = timingTop + repeating.height() + 1 - repeatY;
+    const int labelHeight = std::max(repeatLabel.height(), endLabel.height());
+    const int fieldsY = labelsY + labelHeight;
+    Label4->setGeometry(margin, labelsY, intervalWidth, labelHeight);
+    Label2->setGeometry(margin + intervalWidth + gap, labelsY, endWidth, labelHeight);
+    ED_Interval->setGeometry(margin, fieldsY, interval.width(), interval.height());
+    ED_TimeEnd->setGeometry(margin + intervalWidth + gap, fieldsY, end.width(), end.height());
+    GB_Repeating->setGeometry(repeatX, repeatY, repeatWidth,
+                              std::max(57, fieldsY + std::max(interval.height(), end.height()) + 9));
+    Label3->setGeometry(margin, repeatY + labelsY, startWidth, std::max(startLabel.height(), labelHeight));
+    ED_TimeStart->setGeometry(margin, repeatY + fieldsY, start.width(), start.height());
+    const int dayStep = std::max({16, day.height(), weekend.height()});
+    QCheckBox* const weekdays[] = {CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday, CB_Friday};
+    for (int i = 0; i < 5; ++i)
+        weekdays[i]->setGeometry(dayX, timingTop + i * dayStep, day.width(), day.height());
+    CB_Saturday->setGeometry(weekendX, timingTop, weekend.width(), weekend.height());
+    CB_Sunday->setGeometry(weekendX, timingTop + dayStep, weekend.width(), weekend.height());
+    const int timingBottom = std::max({timingTop + 4 * dayStep + day.height(), GB_Repeating->geometry().bottom() + 1,
+                                       ED_TimeStart->geometry().bottom() + 1});
+    GB_Timing->setGeometry(0, 0, w, timingBottom + 8);
+
+    // Message: the text across the group; Auto Dismiss and its seconds at the right below it.
+    const int messageTop = contentsTop(GB_Message, 14);
+    const int messageHeight = atLeast(ED_Message, 401, 21).height();
+    ED_Message->setGeometry(margin, messageTop, w - 2 * margin, messageHeight);
+    const int dismissY = messageTop + messageHeight + 5;
+    ED_Dismiss->setGeometry(w - margin - dismiss.width(), dismissY, dismiss.width(), dismiss.height());
+    CB_Dismiss->setGeometry(ED_Dismiss->x() - gap - dismissBox.width(), dismissY + (dismiss.height() - dismissBox.height()) / 2,
+                            dismissBox.width(), dismissBox.height());
+    GB_Message->setGeometry(0, GB_Timing->height(), w, dismissY + dismiss.height() + 3);
+
+    // Alarm Image: the path and Choose at the left; the preview panel, of its designed size, at the right.
+    const int imageTop = contentsTop(GroupBox1, 9);
+    PA_Image->move(w - 5 - PA_Image->width(), imageTop);
+    ED_Picture->setGeometry(margin, std::max(24, imageTop), pictureWidth, 89);
+    BT_ChoosePicture->setGeometry(ED_Picture->geometry().right() + 1 - choose.width(), ED_Picture->geometry().bottom() + 4,
+                                  choose.width(), choose.height());
+    const int imageBottom = std::max(PA_Image->geometry().bottom(), BT_ChoosePicture->geometry().bottom()) + 1;
+    GroupBox1->setGeometry(0, GB_Message->geometry().bottom() + 1, w, imageBottom + 4);
+
+    const int saveY = GroupBox1->geometry().bottom() + 1 + 4;
+    x = w;
+    for (QWidget* b : {BT_Cancel, BT_Revert, BT_Save}) {
+        x -= button.width();
+        b->setGeometry(x, saveY, button.width(), button.height());
+        x -= gap;
+    }
+    const int detailHeight = saveY + button.height();
+
+    // The window holds both pages, with the page control's frame and the designed spare room.
+    const int h = std::max(alarmsHeight, detailHeight);
+    const QSize client(std::max(427, w + 10), std::max(389, h + 12));
+    PC_Pages->setGeometry(0, 0, client.width(), client.height());
+    if (client != size())
+        SetClientSize(client.width(), client.height());
 }
 
 TSettings::~TSettings()
 {
+    FControlsBuilt = false;
     // The controls outlive this body (Qt deletes children later); their handlers capture this.
     OnCreate = nullptr;
     OnDestroy = nullptr;

@@ -8,6 +8,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -83,6 +84,8 @@ public:
     /** The record Add put into the list, until the user saves it; null otherwise. Leaving the
      *  editor without Save takes it out again, and it is never stored. */
     TAlarmSetting* FNewAlarm = nullptr;
+    /** Set once every control exists; until then there is nothing to arrange. */
+    bool FControlsBuilt = false;
 
     /** The record of the list entry at `index`. */
     TAlarmSetting* AlarmAt(int index) const;
@@ -114,8 +117,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    /** Places the controls as designed, each grown to what its caption or value needs with the
+     *  fonts and style at hand, a group's contents below its title; the dialog grows to hold them. */
+    void ArrangeControls();
+
     /** Shows one of the two pages, the focus on its first control. */
     void ShowPage(QWidget* page);
     /** Takes the never-saved new alarm out of the list; true if there was one. */

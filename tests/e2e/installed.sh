@@ -54,9 +54,8 @@ fi
 
 xdotool mousemove --window "$clock" 14 42 click 1
 settings=$(e2e_wait_window "Tovra Alarm Settings" 10) || e2e_fail "no settings dialog"
-xdotool mousemove --window "$settings" 60 24 click 1
-sleep 0.2
-xdotool mousemove --window "$settings" 376 264 click 1
+e2e_select_first_alarm "$settings"
+e2e_press_test
 alarm=$(e2e_wait_window "Tovra Alarm" 5) || e2e_fail "Test did not open the alarm window"
 eval "$(xdotool getwindowgeometry --shell "$alarm")"
 e2e_log "alarm window ${WIDTH}x${HEIGHT}"

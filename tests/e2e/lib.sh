@@ -105,3 +105,16 @@ e2e_close_window() {
 }
 
 e2e_ini() { echo "$XDG_CONFIG_HOME/TovraAlarm.INI"; }
+
+# In the settings dialog (window $1), from the keyboard, so that it holds whatever room the fonts
+# give the controls: selects the first alarm of the list, which has the focus when the dialog opens.
+e2e_select_first_alarm() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    xdotool key --delay 50 Home
+    sleep 0.2
+}
+
+# Then presses Test: Tab passes Add, Edit and Remove to it.
+e2e_press_test() {
+    xdotool key --delay 50 Tab Tab Tab Tab space
+}

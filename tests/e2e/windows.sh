@@ -46,9 +46,8 @@ E2E_PIDS+=($!)
 other=$(e2e_wait_window OtherProgram 10) || e2e_fail "no other window"
 
 # Select the default alarm, press Test, then hand the foreground to the other program.
-xdotool mousemove --window "$settings" 60 24 click 1
-sleep 0.2
-xdotool mousemove --window "$settings" 376 264 click 1
+e2e_select_first_alarm "$settings"
+e2e_press_test
 t0=$(date +%s%3N)
 xdotool windowactivate --sync "$other" 2>/dev/null || true
 alarm=$(e2e_wait_window "Tovra Alarm" 5) || e2e_fail "Test did not open the alarm window"

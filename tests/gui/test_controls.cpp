@@ -262,6 +262,27 @@ TEST_F(CheckListFixture, TheUserTogglesMarksByTheBoxOrTheSpaceBar)
     EXPECT_TRUE(list->Checked(0));
 }
 
+// The list gets the focus with its first item current but none selected (the dialog opens so): a
+// key that moves to where the focus already is must still select it, or Tab then finds Remove off.
+TEST_F(CheckListFixture, AMovingKeyOnTheFocusedItemSelectsItWhenNoneIsSelected)
+{
+    for (const int key : {Qt::Key_Home, Qt::Key_Up}) {
+        SCOPED_TRACE(key);
+        list->SetItemIndex(-1);
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        ASSERT_EQ(list->ItemIndex(), -1);
+        const int before = clicks;
+
+        keyClick(list, key);
+
+        EXPECT_EQ(list->ItemIndex(), 0);
+        EXPECT_EQ(clicks, before + 1);
+        EXPECT_FALSE(list->Checked(0));
+    }
+    keyClick(list, Qt::Key_Home); // already selected: nothing new happens
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(CheckListFixture, ReplacingATextKeepsPositionObjectAndSelectionAndClearsTheMark)
 {
     TObject* object = list->Objects(0);
