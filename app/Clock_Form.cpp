@@ -230,7 +230,6 @@ void TMain_Form::FormCreate(vcl::TObject*)
     const QString settings = QStringLiteral("Settings");
     SetNaturalBreaks(KV_IniFormSource->ReadBool(settings, QStringLiteral("NaturalBreaks"), false),
                      KV_IniFormSource->ReadInteger(settings, QStringLiteral("NaturalBreakMinutes"), 5));
-    UpdateNaturalBreaksMenu();
     // Keep the window on the screen; one beyond the top or left edge is left where it is. The sums
     // are wide: a damaged position near the largest integer must not wrap round and stay off screen.
     if (vcl::Screen->Height() < static_cast<std::int64_t>(Top()) + Height())
@@ -346,7 +345,8 @@ void TMain_Form::SetIdleSource(IdleSource* source)
 {
     FIdleSource = source;
     FPresence.reset();
-    UpdateNaturalBreaksMenu();
+    // Whether the source can read is asked when the menu opens, not while the program starts.
+    NaturalBreaks1->setVisible(FIdleSource != nullptr);
 }
 
 void TMain_Form::SetNaturalBreaks(bool on, int minutes)
