@@ -87,7 +87,7 @@ const TCheckListModel::Item& TCheckListModel::at(int index) const
 {
     if (index < 0 || index >= Count())
         throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_items[static_cast<std::size_t>(index)];
+    return *m_items[static_cast<std::size_t>(index)];
 }
 
 TCheckListModel::Item& TCheckListModel::at(int index)
@@ -101,16 +101,42 @@ void TCheckListModel::changed(int index, Qt::ItemDataRole role)
     emit dataChanged(i, i, {role});
 }
 
+namespace
+{
+/** QString::compare without regard to case, with ASCII compared here: Qt folds the case of every
+ *  character, and the list compares summaries of 50 characters some 14 times per insert. */
+int compareIgnoringCase(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) // from here on as Qt compares; the part before is equal
+            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive);
+        if (x >= u'A' && x <= u'Z')
+            x += 0x20;
+        if (y >= u'A' && y <= u'Z')
+            y += 0x20;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+} // namespace
+
 int TCheckListModel::Add(const QString& text, std::unique_ptr<TObject> object)
 {
     // Binary search: after the last item whose text sorts at or before `text`. Replaced texts can
     // leave the list out of order; the search then still ends at one defined place.
-    const auto place = std::upper_bound(m_items.begin(), m_items.end(), text, [](const QString& t, const Item& item) {
-        return QString::compare(t, item.text, Qt::CaseInsensitive) < 0;
+    const auto place = std::upper_bound(m_items.begin(), m_items.end(), text, [](const QString& t, const auto& item) {
+        return compareIgnoringCase(t, item->text) < 0;
     });
     const int position = static_cast<int>(place - m_items.begin());
+    auto item = std::make_unique<Item>(Item{text, std::move(object), false});
+    // Texts built piece by piece carry spare room; the list keeps them for the whole run.
+    item->text.squeeze();
     beginInsertRows(QModelIndex(), position, position);
-    m_items.insert(place, Item{text, std::move(object), false});
+    m_items.insert(m_items.begin() + position, std::move(item));
     endInsertRows();
     return position;
 }
@@ -124,6 +150,7 @@ void TCheckListModel::SetStrings(int index, const QString& text)
 {
     Item& item = at(index);
     item.text = text;
+    item.text.squeeze();
     item.checked = false;
     const QModelIndex i = this->index(index);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::CheckStateRole});
@@ -158,7 +185,7 @@ void TCheckListModel::Delete(int index)
     at(index);
     beginRemoveRows(QModelIndex(), index, index);
     // Taken out first: the object's destructor must not find itself still listed.
-    const Item gone = std::move(m_items[static_cast<std::size_t>(index)]);
+    const std::unique_ptr<Item> gone = std::move(m_items[static_cast<std::size_t>(index)]);
     m_items.erase(m_items.begin() + index);
     endRemoveRows();
 }
@@ -166,7 +193,7 @@ void TCheckListModel::Delete(int index)
 void TCheckListModel::Clear()
 {
     beginResetModel();
-    std::vector<Item> gone = std::move(m_items);
+    std::vector<std::unique_ptr<Item>> gone = std::move(m_items);
     m_items.clear();
     endResetModel();
 }
@@ -180,7 +207,7 @@ QVariant TCheckListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= Count())
         return {};
-    const Item& item = m_items[static_cast<std::size_t>(index.row())];
+    const Item& item = *m_items[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:

@@ -79,8 +79,8 @@ public:
     /** Calls f(checked, object) for every item in list order, without a check of the index. */
     template<class F> void ForEach(F&& f) const
     {
-        for (const Item& item : m_items)
-            f(item.checked, item.object.get());
+        for (const auto& item : m_items)
+            f(item->checked, item->object.get());
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -99,7 +99,8 @@ private:
     Item& at(int index);
     void changed(int index, Qt::ItemDataRole role);
 
-    std::vector<Item> m_items;
+    // By pointer: an insert in the middle moves eight bytes per item after it, not a whole item.
+    std::vector<std::unique_ptr<Item>> m_items;
 };
 
 /** A list of check-marked items, each owning an object, shown from a TCheckListModel. Changing the

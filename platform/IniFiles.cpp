@@ -68,9 +68,60 @@ struct Name
     QString text;
 };
 
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c;
+}
+
+/** Equal without regard to case, as QString::compare sees it; names are nearly always ASCII, which
+ *  is compared here without Qt's case folding of every character. `get(i)` gives b's i-th unit. */
+template<class Units> bool sameAscii(QStringView a, qsizetype bSize, Units get, bool* decided)
+{
+    *decided = false; // beyond ASCII, Qt decides: a folded character can differ in length
+    const qsizetype n = std::min(a.size(), bSize);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = get(i);
+        if (x >= 0x80 || y >= 0x80)
+            return false;
+        if (asciiLower(x) != asciiLower(y)) {
+            *decided = true;
+            return false;
+        }
+    }
+    for (qsizetype i = n; i < a.size(); ++i)
+        if (a[i].unicode() >= 0x80)
+            return false;
+    for (qsizetype i = n; i < bSize; ++i)
+        if (get(i) >= 0x80)
+            return false;
+    *decided = true;
+    return a.size() == bSize;
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    bool decided = false;
+    const bool same = sameAscii(a, b.size(), [b](qsizetype i) { return b[i].unicode(); }, &decided);
+    return decided ? same : a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+/** The same, against a key name as the file holds it (UTF-8, or Latin-1 if `latin1`). */
+bool sameName(QStringView a, QByteArrayView b, bool latin1)
+{
+    bool decided = false;
+    const bool same =
+        sameAscii(a, b.size(), [b](qsizetype i) { return char16_t(static_cast<unsigned char>(b[i])); }, &decided);
+    if (decided)
+        return same;
+    if (latin1)
+        return QAnyStringView::compare(a, QLatin1StringView(b), Qt::CaseInsensitive) == 0;
+    return QAnyStringView::compare(a, QUtf8StringView(b), Qt::CaseInsensitive) == 0;
+}
+
 bool operator==(const Name& a, const Name& b) noexcept
 {
-    return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+    return sameName(a.text, b.text);
 }
 
 size_t qHash(const Name& name, size_t seed) noexcept
@@ -94,7 +145,7 @@ size_t qHash(const Name& name, size_t seed) noexcept
 }
 
 /** A key line's name as written, without decoding it. */
-QAnyStringView keyNameOf(const Line& line)
+QByteArrayView keyNameOf(const Line& line)
 {
     const QByteArrayView name = QByteArrayView(line.raw).first(line.valueStart - 1);
     qsizetype b = 0;
@@ -103,10 +154,7 @@ QAnyStringView keyNameOf(const Line& line)
         ++b;
     while (e > b && (name[e - 1] == ' ' || name[e - 1] == '\t'))
         --e;
-    const QByteArrayView trimmed = name.sliced(b, e - b);
-    if (line.latin1)
-        return QLatin1StringView(trimmed);
-    return QUtf8StringView(trimmed);
+    return name.sliced(b, e - b);
 }
 
 /** Key name -> index in the section's body; the first of duplicates. An alarm's section holds 17
@@ -120,7 +168,8 @@ public:
     {
         const auto h = static_cast<quint32>(hash);
         auto matches = [&](qint32 index) {
-            return QAnyStringView::compare(name, keyNameOf(body[static_cast<size_t>(index)]), Qt::CaseInsensitive) == 0;
+            const Line& line = body[static_cast<size_t>(index)];
+            return sameName(name, keyNameOf(line), line.latin1);
         };
         if (m_slots.size() <= LinearLimit) {
             for (const Slot& slot : m_slots)
