@@ -214,6 +214,19 @@ std::optional<QMargins> RequestFrameExtents(QWidget* widget)
     return std::nullopt;
 }
 
+void SendPendingRequests()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    // Qt writes a title's _NET_WM_NAME through XCB and its WM_NAME through Xlib, whose request waits
+    // in Xlib's buffer until the next event turn: the server answers each with its own batch of
+    // property events, and each batch wakes the program. A request of our own makes Xlib hand its
+    // buffer over, so both go out together and come back as one batch.
+    xcb_no_operation(c);
+    xcb_flush(c);
+}
+
 void ClearEmptyTitle(QWidget* widget)
 {
     xcb_connection_t* c = connection();

@@ -61,6 +61,8 @@ private:
 
 /** Writes the native title of the created top-level `widget` when it is empty. Qt puts the program's
  *  name in place of an empty title; a window that is to show no text needs it written itself. */
+/** Sends the requests Qt has queued for the window system now, in one batch (X11). */
+void SendPendingRequests();
 void ClearEmptyTitle(QWidget* widget);
 
 } // namespace desktop

@@ -572,6 +572,8 @@ void TApplication::SetTitle(const QString& title)
     if (m_taskbar) {
         m_taskbar->setWindowTitle(title);
         desktop::ClearEmptyTitle(m_taskbar.get());
+        // The title changes every second: one answer from the window system, not two.
+        desktop::SendPendingRequests();
     }
 }
 
