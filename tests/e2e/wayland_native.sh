@@ -11,7 +11,7 @@ e2e_start_weston
 
 # One run of about five seconds, ended by SIGTERM; prints the CPU time it used meanwhile, in ms.
 run_on_wayland() {
-    e2e_start_app WAYLAND_DISPLAY="$E2E_WAYLAND" QT_QPA_PLATFORM=wayland
+    e2e_start_app WAYLAND_DISPLAY="$E2E_WAYLAND" QT_QPA_PLATFORM=wayland "$@"
     sleep 1
     kill -0 "$E2E_APP_PID" 2>/dev/null || { cat "$E2E_TMP/app.log" >&2; e2e_fail "the program ended at start"; }
     local before after
@@ -44,6 +44,34 @@ INI
 used=$(run_on_wayland)
 e2e_log "second run: ${used} ms of CPU in 5 s"
 [ "$used" -lt 500 ] || e2e_fail "the program used ${used} ms of CPU in 5 s: it spins"
+ini_expect Clock Left 200
+ini_expect Clock Top 150
+
+# And so does a run whose alarm window opens three seconds in, keeps taking the focus back ("Agressive")
+# and is still open at the end.
+cat >"$(e2e_ini)" <<'INI'
+[Settings]
+AlarmAgressive=1
+AlarmInFront=1
+AlarmCount=1
+Alarm1On=1
+[Alarm.1]
+StartHour=10
+StartMinute=18
+Repeating=0
+Message=Time to stretch
+Picture=Alarm.bmp
+OnMonday=1
+[Clock]
+Left=200
+Top=150
+INI
+E2E_FAKETIME='2025-03-03 10:17:57'
+used=$(run_on_wayland WAYLAND_DEBUG=1)
+e2e_log "run with the alarm open: ${used} ms of CPU in 5 s"
+grep -q 'xdg_toplevel@[0-9]*\.set_title("Tovra Alarm")' "$E2E_TMP/app.log" \
+    || { grep -o 'set_title([^)]*)' "$E2E_TMP/app.log" >&2; e2e_fail "the alarm window did not open"; }
+[ "$used" -lt 500 ] || e2e_fail "the program used ${used} ms of CPU in 5 s with its alarm open: it spins"
 ini_expect Clock Left 200
 ini_expect Clock Top 150
 e2e_log ok
