@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Clock_Form.h"
 
+#include "ClockTray.h"
+
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "notify/Alarm_Form_Unit.h"
@@ -62,6 +64,11 @@ QString TimeRemainingText(double next, double timeOfDay)
     return vcl::FormatDateTime(r < day / 24 ? QStringLiteral("n:ss") : QStringLiteral("h:nn:ss"), remaining);
 }
 
+QString ClockTimeText(double time)
+{
+    return vcl::FormatDateTime(kClockPattern, time);
+}
+
 QString CaptionText(int mode)
 {
     const TAlarmSetting* current = Settings ? Settings->FCurrentAlarm : nullptr;
@@ -69,9 +76,9 @@ QString CaptionText(int mode)
     case 0:
         return QStringLiteral("Tovra Alarm");
     case 1:
-        return vcl::FormatDateTime(kClockPattern, vcl::Time());
+        return ClockTimeText(vcl::Time());
     case 2:
-        return current ? vcl::FormatDateTime(kClockPattern, current->FNextTime) : kNoAlarmDue;
+        return current ? ClockTimeText(current->FNextTime) : kNoAlarmDue;
     case 3:
         if (!current)
             return kNoAlarmDue;
@@ -272,6 +279,8 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     if (!away && Settings->FCurrentAlarm && Settings->FCurrentAlarm->IsDue() && Alarm_Form)
         FireCurrentAlarm();
     Settings->UpdateCurrentAlarm();
+    if (m_tray)
+        m_tray->Update();
 }
 
 void TMain_Form::FireCurrentAlarm()
@@ -304,6 +313,12 @@ void TMain_Form::FireCurrentAlarm()
     vcl::desktop::SetForegroundWindow(foreground);
     if (Settings->FCurrentAlarm)
         Settings->FCurrentAlarm->Reset();
+}
+
+void TMain_Form::AttachTray(TrayIcon& icon)
+{
+    m_tray.reset();
+    m_tray = std::make_unique<ClockTray>(icon, *this);
 }
 
 void TMain_Form::Settings1Click(vcl::TObject*)

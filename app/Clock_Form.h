@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ClockTray;
 class QAction;
 class TKVIniFile;
 class TKVIniForm;
@@ -18,6 +19,7 @@ class Autostart;
 class IdleSource;
 class PresenceWatch;
 class QToolButton;
+class TrayIcon;
 
 /** The clock window: the program's main window. Once a second it shows the chosen caption texts,
  *  sets the taskbar text and fires the current alarm when it falls due. */
@@ -77,6 +79,10 @@ public:
     int FNaturalBreakMinutes = 5;
     void SetNaturalBreaks(bool on, int minutes);
 
+    /** Gives the clock window its tray icon, which then follows the window until it is freed. */
+    void AttachTray(TrayIcon& icon);
+    ClockTray* Tray() const { return m_tray.get(); }
+
 private:
     void FireCurrentAlarm();
 
@@ -87,12 +93,15 @@ private:
     Autostart* FAutostart = nullptr;
     IdleSource* FIdleSource = nullptr;
     std::unique_ptr<PresenceWatch> FPresence;
+    std::unique_ptr<ClockTray> m_tray;
 };
 
 /** The indicator or taskbar text of a caption mode (0 to 3; anything else gives the empty text). */
 QString CaptionText(int mode);
 /** The indicator's heading of a caption mode. */
 QString CaptionHeading(int mode);
+/** A moment's time of day as the clock window shows it: "2:30pm". */
+QString ClockTimeText(double time);
 /** The time left until `next`, modulo a day: "n:ss" under an hour, "h:nn:ss" from an hour on. */
 QString TimeRemainingText(double next, double timeOfDay);
 

@@ -13,6 +13,7 @@
 #include "platform/Termination.h"
 #include "services/Services.h"
 #include "services/SingleInstance.h"
+#include "services/TrayIcon.h"
 #include "settings/Settings_Form.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ int RunProgram(int argc, char** argv)
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);
+    Main_Form->AttachTray(services.trayIcon());
     application.Run();
 
     // 9. Reverse order of creation.

@@ -575,6 +575,8 @@ void TApplication::SetTitle(const QString& title)
         // The title changes every second: one answer from the window system, not two.
         desktop::SendPendingRequests();
     }
+    if (OnTitleChange)
+        OnTitleChange(this);
 }
 
 void TApplication::Minimize()
@@ -593,6 +595,8 @@ void TApplication::Minimize()
                 form->showMinimized();
         }
     }
+    if (OnMinimize)
+        OnMinimize(this);
 }
 
 void TApplication::Restore()
@@ -609,6 +613,8 @@ void TApplication::Restore()
                 form->showNormal();
         }
     }
+    if (OnRestore)
+        OnRestore(this);
 }
 
 void TApplication::BringToFront()

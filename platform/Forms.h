@@ -221,6 +221,12 @@ public:
     void Minimize();
     void Restore();
     bool IsMinimized() const { return m_minimized; }
+
+    /** Announcements, so that what stands for the program elsewhere (a tray icon) follows it
+     *  without asking: each runs once a change has been made, never for a call that changes nothing. */
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
+    TNotifyEvent OnTitleChange;
     /** Makes the most recently active visible and enabled window the foreground window. */
     void BringToFront();
     /** The native id of the window behind the taskbar entry (0 when there is none). */

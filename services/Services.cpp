@@ -4,6 +4,7 @@
 #include "Autostart.h"
 #include "IdleTime.h"
 #include "SingleInstance.h"
+#include "TrayIcon.h"
 
 Services::Services(const QString& preferencesPath)
     : m_singleInstance(std::make_unique<SingleInstance>(preferencesPath))
@@ -13,3 +14,10 @@ Services::Services(const QString& preferencesPath)
 }
 
 Services::~Services() = default;
+
+TrayIcon& Services::trayIcon()
+{
+    if (!m_trayIcon)
+        m_trayIcon = MakeTrayIcon();
+    return *m_trayIcon;
+}

@@ -8,6 +8,7 @@
 class Autostart;
 class IdleSource;
 class SingleInstance;
+class TrayIcon;
 
 /** The services of the user's desktop that the program uses, made once at start-up before the
  *  windows; each window is handed what it needs from here. */
@@ -23,9 +24,13 @@ public:
     SingleInstance& singleInstance() { return *m_singleInstance; }
     Autostart& autostart() { return *m_autostart; }
     IdleSource& idleSource() { return *m_idleSource; }
+    /** The tray icon; the null icon where the desktop has no tray. Made when first asked for: a
+     *  second start that only hands over to the first needs none. */
+    TrayIcon& trayIcon();
 
 private:
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<Autostart> m_autostart;
     std::unique_ptr<IdleSource> m_idleSource;
+    std::unique_ptr<TrayIcon> m_trayIcon;
 };

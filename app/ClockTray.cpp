@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include "ClockTray.h"
+
+#include "Clock_Form.h"
+#include "alarm/TAlarmSettings_Unit.h"
+#include "platform/DateTime.h"
+#include "platform/Desktop.h"
+#include "platform/Forms.h"
+#include "settings/Settings_Form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay)
+{
+    QString text = state.title.isEmpty() ? QStringLiteral("Tovra Alarm") : state.title;
+    if (!state.alarmSet)
+        return text + u'\n' + QStringLiteral("No Alarm Due");
+    return text + u'\n' + CaptionHeading(2) + QStringLiteral(": ") + ClockTimeText(state.nextAlarm)
+           + u'\n' + CaptionHeading(3) + QStringLiteral(": ") + TimeRemainingText(state.nextAlarm, timeOfDay);
+}
+
+ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
+    : m_icon(icon)
+    , m_clock(clock)
+    , m_menu(std::make_unique<QMenu>())
+{
+    m_menu->setObjectName(QStringLiteral("MN_Tray"));
+    // The clock window's own commands, in its menu's words. Pause and Start at login go in here too.
+    SettingsItem = m_menu->addAction(QStringLiteral("&Settings"));
+    ResetItem = m_menu->addAction(QStringLiteral("&Reset Alarm"));
+    AboutItem = m_menu->addAction(QStringLiteral("&About"));
+    m_menu->addSeparator();
+    ExitItem = m_menu->addAction(QStringLiteral("E&xit"));
+    vcl::Connect(SettingsItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Settings1Click(&m_clock); });
+    vcl::Connect(ResetItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Reset1Click(&m_clock); });
+    vcl::Connect(AboutItem, &QAction::triggered, m_menu.get(), [this] { m_clock.SpeedButton3Click(&m_clock); });
+    // Exit works with a window open, too: that window closes first, as at the session's end.
+    vcl::Connect(ExitItem, &QAction::triggered, m_menu.get(), [] {
+        if (vcl::Application)
+            vcl::Application->CloseMainForm();
+    });
+    vcl::Connect(m_menu.get(), &QMenu::aboutToShow, m_menu.get(), [this] { enableItems(); });
+
+    if (vcl::Application) {
+        const auto follow = [this](vcl::TObject*) { Update(); };
+        vcl::Application->OnMinimize = follow;
+        vcl::Application->OnRestore = follow;
+        vcl::Application->OnTitleChange = follow;
+    }
+    m_icon.onActivate = [this] { Click(); };
+    m_icon.setMenu(m_menu.get());
+    Update();
+}
+
+ClockTray::~ClockTray()
+{
+    if (vcl::Application) {
+        vcl::Application->OnMinimize = nullptr;
+        vcl::Application->OnRestore = nullptr;
+        vcl::Application->OnTitleChange = nullptr;
+    }
+    m_icon.onActivate = nullptr;
+    m_icon.setMenu(nullptr);
+    m_icon.hide();
+}
+
+TrayState ClockTray::State() const
+{
+    TrayState state;
+    if (vcl::Application) {
+        state.title = vcl::Application->Title();
+        state.minimized = vcl::Application->IsMinimized();
+    }
+    // Ticks go on while the windows are freed at exit: the settings dialog may be gone already.
+    if (const TAlarmSetting* current = Settings ? Settings->FCurrentAlarm : nullptr) {
+        state.alarmSet = true;
+        state.nextAlarm = current->FNextTime;
+    }
+    return state;
+}
+
+void ClockTray::Update()
+{
+    m_icon.show({QApplication::windowIcon(), TrayToolTip(State(), vcl::Time())});
+}
+
+void ClockTray::Click()
+{
+    vcl::TApplication* app = vcl::Application;
+    if (!app)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (app->IsMinimized()) {
+        app->Restore();
+        vcl::desktop::SetForegroundWidget(modal ? modal : &m_clock);
+    } else if (modal) {
+        vcl::desktop::SetForegroundWidget(modal);
+    } else {
+        app->Minimize();
+    }
+}
+
+void ClockTray::enableItems()
+{
+    const bool free = QApplication::activeModalWidget() == nullptr;
+    SettingsItem->setEnabled(free);
+    ResetItem->setEnabled(free);
+    AboutItem->setEnabled(free);
+}

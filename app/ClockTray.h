@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/DateTime.h"
+#include "services/TrayIcon.h"
+
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class TMain_Form;
+
+/** What the tray icon stands for at a moment. */
+struct TrayState
+{
+    /** The application's title, as its taskbar entry shows it. */
+    QString title;
+    bool minimized = false;
+    bool alarmSet = false;
+    vcl::TDateTime nextAlarm = 0;
+};
+
+/** The tooltip of `state` at `timeOfDay`: the title, then the next alarm and the time left in the
+ *  clock window's own formats, or "No Alarm Due". */
+QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay);
+
+/** The clock window's tray icon: it follows the application's announcements and the clock's tick,
+ *  a left click minimises or restores the program, and its menu gives the clock window's commands. */
+class ClockTray
+{
+public:
+    ClockTray(TrayIcon& icon, TMain_Form& clock);
+    ~ClockTray();
+    ClockTray(const ClockTray&) = delete;
+    ClockTray& operator=(const ClockTray&) = delete;
+
+    /** Works the state out afresh and paints it. */
+    void Update();
+    /** What a left click does: restores a minimised program, else minimises it; a modal window open
+     *  is brought forward instead, as it stands in the way of the clock window's commands. */
+    void Click();
+
+    TrayState State() const;
+    QMenu* Menu() const { return m_menu.get(); }
+
+    QAction* SettingsItem;
+    QAction* ResetItem;
+    QAction* AboutItem;
+    QAction* ExitItem;
+
+private:
+    /** The commands that open a window are given while no modal window is open. */
+    void enableItems();
+
+    TrayIcon& m_icon;
+    TMain_Form& m_clock;
+    std::unique_ptr<QMenu> m_menu;
+};

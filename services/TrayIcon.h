@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+
+/** What the tray icon shows: worked out from the program's state first, then painted, so that
+ *  what it shows can be checked without a tray. */
+struct TrayLook
+{
+    QIcon icon;
+    QString toolTip;
+
+    bool operator==(const TrayLook& other) const
+    {
+        return icon.cacheKey() == other.icon.cacheKey() && toolTip == other.toolTip;
+    }
+};
+
+/** The program's icon in the desktop's tray. */
+class TrayIcon
+{
+public:
+    virtual ~TrayIcon() = default;
+
+    /** Shows the icon with `look`, or paints `look` over the one shown. */
+    virtual void show(const TrayLook& look) = 0;
+    virtual void hide() = 0;
+    /** The menu the icon opens (null for none); it stays the caller's, and must outlive its use here. */
+    virtual void setMenu(QMenu* menu) = 0;
+
+    /** A left click on the icon, or the desktop's own way of activating it. */
+    std::function<void()> onActivate;
+};
+
+/** Where the desktop has no tray: told everything, shows nothing. */
+class NullTrayIcon final : public TrayIcon
+{
+public:
+    void show(const TrayLook&) override {}
+    void hide() override {}
+    void setMenu(QMenu*) override {}
+};
+
+/** The tray of this desktop (a StatusNotifierItem where the desktop has a watcher, an XEmbed icon
+ *  otherwise), or the null icon where the platform has none. On X11 the real icon is made even while
+ *  no tray runs: a panel started after the program (at login, say) docks it when it comes. */
+std::unique_ptr<TrayIcon> MakeTrayIcon();

@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: MIT
+#include "about/About_Form.h"
+#include "alarm/TAlarmSettings_Unit.h"
+#include "app/ClockTray.h"
+#include "app/Clock_Form.h"
+#include "app/Startup.h"
+#include "notify/Alarm_Form_Unit.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "settings/Settings_Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+using namespace vcl;
+
+namespace
+{
+
+const TDateTime kMonday = EncodeDate(2025, 3, 3);
+
+/** A tray that records what it was told. */
+class FakeTray final : public TrayIcon
+{
+public:
+    void show(const TrayLook& look) override
+    {
+        looks.push_back(look);
+        visible = true;
+    }
+    void hide() override { visible = false; }
+    void setMenu(QMenu* m) override { menu = m; }
+
+    QString toolTip() const { return looks.empty() ? QString() : looks.back().toolTip; }
+
+    std::vector<TrayLook> looks;
+    QMenu* menu = nullptr;
+    bool visible = false;
+};
+
+class Tray : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_savedFormats = FormatSettings;
+        m_savedIcon = QApplication::windowIcon();
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        QApplication::setWindowIcon(QIcon(picture));
+        SetDisplayFormats();
+        m_app = std::make_unique<TApplication>();
+        m_app->CreateForm(Main_Form);
+        m_app->CreateForm(Settings);
+        m_app->CreateForm(Alarm_Form);
+        m_app->CreateForm(FR_AboutBox);
+        Settings->AlarmList->Clear();
+        Settings->UpdateCurrentAlarm();
+        Settings->ApplicationCaptionRG->SetItemIndex(0);
+    }
+
+    void TearDown() override
+    {
+        m_app->DestroyForms();
+        m_app.reset();
+        Main_Form = nullptr;
+        Settings = nullptr;
+        Alarm_Form = nullptr;
+        FR_AboutBox = nullptr;
+        QApplication::setWindowIcon(m_savedIcon);
+        FormatSettings = m_savedFormats;
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+
+    /** A repeating 8:00 to 17:00 alarm every 15 minutes, enabled, next due at `next`. */
+    TAlarmSetting* addAlarm(TDateTime next)
+    {
+        auto record = std::make_unique<TAlarmSetting>();
+        record->FRepeating = true;
+        record->FStartTime = EncodeTime(8, 0, 0, 0);
+        record->FEndTime = EncodeTime(17, 0, 0, 0);
+        record->FInterval = 15;
+        record->FNextTime = next;
+        TAlarmSetting* raw = record.get();
+        const int index = Settings->AlarmList->Add(raw->Describe(), std::move(record));
+        Settings->AlarmList->SetChecked(index, true);
+        Settings->UpdateCurrentAlarm();
+        return raw;
+    }
+
+    QStringList menuTexts() const
+    {
+        QStringList texts;
+        for (QAction* action : m_tray.menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_savedConfig;
+    ScopedMessageCapture m_boxes; // the default alarm's picture warning, if any
+    ScopedClock m_clock{kMonday + EncodeTime(9, 30, 20, 0)};
+    TFormatSettings m_savedFormats;
+    QIcon m_savedIcon;
+    std::unique_ptr<TApplication> m_app;
+    FakeTray m_tray;
+};
+
+} // namespace
+
+TEST(TrayToolTip, GivesTheTitleThenTheNextAlarmAndTheTimeLeftInTheClocksFormats)
+{
+    struct Case
+    {
+        const char* title;
+        bool alarmSet;
+        TDateTime next;
+        TDateTime now;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Tovra Alarm", false, 0, EncodeTime(9, 30, 20, 0), "Tovra Alarm\nNo Alarm Due"},
+        {"", false, 0, EncodeTime(9, 30, 20, 0), "Tovra Alarm\nNo Alarm Due"},
+        {"Tovra Alarm", true, kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(9, 30, 20, 0),
+         "Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 44:40"},
+        {"9:30am", true, kMonday + EncodeTime(14, 0, 0, 0), EncodeTime(9, 30, 20, 0),
+         "9:30am\nNext Alarm: 2:00pm\nTime Remaining: 4:29:40"},
+        // Past midnight: the time left is taken modulo a day, as in the clock window.
+        {"Tovra Alarm", true, kMonday + 1 + EncodeTime(0, 5, 0, 0), EncodeTime(23, 59, 0, 0),
+         "Tovra Alarm\nNext Alarm: 12:05am\nTime Remaining: 6:00"},
+        {"ALARM! Tovra Alarm", true, kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(10, 15, 0, 1),
+         "ALARM! Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 23:59:59"},
+    };
+    const TFormatSettings saved = FormatSettings;
+    SetDisplayFormats();
+    for (const Case& c : cases) {
+        TrayState state;
+        state.title = QString::fromUtf8(c.title);
+        state.alarmSet = c.alarmSet;
+        state.nextAlarm = c.next;
+        EXPECT_EQ(TrayToolTip(state, c.now), QString::fromUtf8(c.text)) << c.title;
+    }
+    FormatSettings = saved;
+}
+
+TEST_F(Tray, ShowsTheProgramsIconAndFollowsTheTickUnderThePlatformClock)
+{
+    Main_Form->AttachTray(m_tray);
+    ASSERT_FALSE(m_tray.looks.empty()) << "the icon shows as soon as it is given";
+    EXPECT_TRUE(m_tray.visible);
+    EXPECT_EQ(m_tray.looks.back().icon.cacheKey(), QApplication::windowIcon().cacheKey());
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNo Alarm Due"));
+
+    addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 44:40"));
+    m_clock.set(kMonday + EncodeTime(10, 14, 1, 0));
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 0:59"));
+
+    // The taskbar's text is the tooltip's first line, in whichever mode it is.
+    Settings->ApplicationCaptionRG->SetItemIndex(2);
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("10:15am\nNext Alarm: 10:15am\nTime Remaining: 0:59"));
+
+    Settings->AlarmList->Clear();
+    Settings->UpdateCurrentAlarm();
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("No Alarm Due\nNo Alarm Due"));
+}
+
+TEST_F(Tray, FollowsTheApplicationsAnnouncementsBetweenTicks)
+{
+    Main_Form->AttachTray(m_tray);
+    Main_Form->TM_Clock->Fire();
+    const std::size_t before = m_tray.looks.size();
+    Application->SetTitle(QStringLiteral("Elsewhere"));
+    ASSERT_EQ(m_tray.looks.size(), before + 1);
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Elsewhere\nNo Alarm Due"));
+    Application->SetTitle(QStringLiteral("Elsewhere")); // no change, no announcement
+    EXPECT_EQ(m_tray.looks.size(), before + 1);
+
+    // While the alarm is up the clock does not tick; the tray still shows the taskbar's "ALARM!".
+    addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
+    m_clock.set(kMonday + EncodeTime(10, 15, 0, 1));
+    QString during;
+    QTimer::singleShot(0, [&] {
+        during = m_tray.toolTip();
+        Alarm_Form->close();
+    });
+    Main_Form->TM_Clock->Fire();
+    EXPECT_TRUE(during.startsWith(QStringLiteral("ALARM! Tovra Alarm\n"))) << qUtf8Printable(during);
+    // The next tick puts the taskbar's text back, and the tray with it.
+    m_clock.set(kMonday + EncodeTime(10, 15, 1, 0));
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNext Alarm: 10:30am\nTime Remaining: 14:59"));
+}
+
+TEST_F(Tray, ALeftClickHidesAndShowsTheClockWindowAndBringsItBackFromMinimize)
+{
+    Main_Form->AttachTray(m_tray);
+    Main_Form->show();
+    ASSERT_TRUE(m_tray.onActivate);
+
+    m_tray.onActivate();
+    EXPECT_FALSE(Main_Form->isVisible());
+    EXPECT_TRUE(Application->IsMinimized());
+    EXPECT_TRUE(Main_Form->Tray()->State().minimized);
+    m_tray.onActivate();
+    EXPECT_TRUE(Main_Form->isVisible());
+    EXPECT_FALSE(Application->IsMinimized());
+
+    // The clock window's own Minimize, with no taskbar to come back by.
+    Main_Form->Minimize1Click(Main_Form);
+    ASSERT_FALSE(Main_Form->isVisible());
+    m_tray.onActivate();
+    EXPECT_TRUE(Main_Form->isVisible());
+    EXPECT_FALSE(Application->IsMinimized());
+
+    // A modal window is brought forward, and nothing is hidden from under it.
+    bool stillShown = false;
+    QTimer::singleShot(0, [&] {
+        m_tray.onActivate();
+        stillShown = Main_Form->isVisible() && FR_AboutBox->isVisible() && !Application->IsMinimized();
+        FR_AboutBox->close();
+    });
+    Main_Form->SpeedButton3Click(Main_Form);
+    EXPECT_TRUE(stillShown);
+    Main_Form->hide();
+}
+
+TEST_F(Tray, TheMenuGivesTheClockWindowsCommandsAndExitClosesAnOpenWindowFirst)
+{
+    Main_Form->AttachTray(m_tray);
+    ASSERT_EQ(m_tray.menu, Main_Form->Tray()->Menu());
+    EXPECT_EQ(menuTexts(), QStringList({"&Settings", "&Reset Alarm", "&About", "-", "E&xit"}));
+
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
+    Main_Form->Tray()->ResetItem->trigger();
+    EXPECT_EQ(TimeToMSecs(alarm->FNextTime), TimeToMSecs(EncodeTime(9, 45, 20, 0)));
+
+    bool settingsShown = false;
+    QTimer::singleShot(0, [&] {
+        settingsShown = Settings->isVisible();
+        // While it is open, what would open another window is greyed; Exit stays.
+        emit m_tray.menu->aboutToShow();
+        EXPECT_FALSE(Main_Form->Tray()->SettingsItem->isEnabled());
+        EXPECT_FALSE(Main_Form->Tray()->ResetItem->isEnabled());
+        EXPECT_FALSE(Main_Form->Tray()->AboutItem->isEnabled());
+        EXPECT_TRUE(Main_Form->Tray()->ExitItem->isEnabled());
+        Main_Form->Tray()->ExitItem->trigger();
+    });
+    Main_Form->Show();
+    Main_Form->Tray()->SettingsItem->trigger();
+    EXPECT_TRUE(settingsShown);
+    EXPECT_FALSE(Settings->isVisible());
+    EXPECT_FALSE(Main_Form->isVisible()) << "Exit closes the clock window, which ends the program";
+    EXPECT_TRUE(Application->Terminated());
+
+    emit m_tray.menu->aboutToShow();
+    EXPECT_TRUE(Main_Form->Tray()->SettingsItem->isEnabled());
+}
+
+TEST_F(Tray, TheIconGoesWithTheClockWindow)
+{
+    Main_Form->AttachTray(m_tray);
+    m_app->DestroyForms();
+    EXPECT_FALSE(m_tray.visible);
+    EXPECT_EQ(m_tray.menu, nullptr);
+    EXPECT_FALSE(m_tray.onActivate);
+    Application->SetTitle(QStringLiteral("after")); // announcements reach no freed tray
+    SUCCEED();
+}
+
+TEST(TrayIconService, WithoutATrayTheNullIconIsMade)
+{
+    // The offscreen platform has no tray, and none can come.
+    std::unique_ptr<TrayIcon> icon = MakeTrayIcon();
+    EXPECT_NE(dynamic_cast<NullTrayIcon*>(icon.get()), nullptr);
+}
+
+TEST(ApplicationAnnouncements, EachRunsOnceForAChangeAndNeverForACallThatChangesNothing)
+{
+    TApplication app;
+    QStringList heard;
+    // Each is heard once the change is made.
+    app.OnMinimize = [&](TObject* sender) { heard << (sender == &app && app.IsMinimized() ? "minimize" : "minimize?"); };
+    app.OnRestore = [&](TObject*) { heard << (app.IsMinimized() ? "restore?" : "restore"); };
+    app.OnTitleChange = [&](TObject*) { heard << "title " + app.Title(); };
+
+    app.Restore();
+    app.SetTitle(QStringLiteral("One"));
+    app.SetTitle(QStringLiteral("One"));
+    app.Minimize();
+    app.Minimize();
+    app.Restore();
+    app.SetTitle(QString());
+    EXPECT_EQ(heard, QStringList({"title One", "minimize", "restore", "title "}));
+}
