@@ -8,11 +8,12 @@ out=$(readlink -f "${2:-$here/../docs/screenshots}")
 mkdir -p "$out"
 command -v import >/dev/null || { echo "ImageMagick's import is needed: apt-get install imagemagick" >&2; exit 1; }
 set -- "${1:-$here/../build/tovra-alarm}"
-source "$here/../tests/e2e/lib.sh"
+source "$here/../tests/e2e/tray_lib.sh"
 
 shot() { import -frame -window "$1" "$out/$2.png"; echo "$out/$2.png"; }
 
 e2e_start_desktop
+e2e_start_tray
 e2e_start_app
 clock=$(e2e_wait_window Tovra) || e2e_fail "no clock window"
 sleep 2.5
@@ -38,6 +39,23 @@ about=$(e2e_wait_window FR_AboutBox 10) || e2e_fail "no about box"
 sleep 0.5
 shot "$about" about
 e2e_close_window FR_AboutBox
+sleep 0.3
+
+# The tray menu, with the panel it opens from: a part of the screen, as the menu is no window of its own.
+read -r icon x y < <(e2e_tray_icon) || e2e_fail "the icon did not dock"
+xdotool mousemove "$x" "$y" click 3
+menu=$(e2e_wait_popup "$icon") || e2e_fail "no tray menu"
+xdotool mousemove "$x" "$((y + 200))" # no item highlighted
+sleep 0.5
+read -r mx my mw mh < <(xwininfo -id "$menu" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
+read -r px pw < <(xwininfo -id "$E2E_TRAY" | awk '/Absolute upper-left X/ {x = $NF} /Width:/ {w = $NF} END {print x, w}')
+left=$(( mx < px ? mx : px ))
+right=$(( mx + mw > px + pw ? mx + mw : px + pw ))
+import -window root "$E2E_TMP/root.png"
+convert "$E2E_TMP/root.png" -crop "$((right - left))x$((my + mh + 4))+$left+0" +repage "$out/tray-menu.png"
+echo "$out/tray-menu.png"
+xdotool key Escape
 sleep 0.3
 e2e_close_window Tovra
 e2e_wait_exit 0
