@@ -27,10 +27,12 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
     , m_menu(std::make_unique<QMenu>())
 {
     m_menu->setObjectName(QStringLiteral("MN_Tray"));
-    // The clock window's own commands, in its menu's words. Pause and Start at login go in here too.
+    // The clock window's own commands, in its menu's words. Pause goes in after Settings.
     SettingsItem = m_menu->addAction(QStringLiteral("&Settings"));
     ResetItem = m_menu->addAction(QStringLiteral("&Reset Alarm"));
     AboutItem = m_menu->addAction(QStringLiteral("&About"));
+    // The clock window's own item, so the two menus always agree; shown where the window shows it.
+    m_menu->addAction(m_clock.StartAtLogin1);
     m_menu->addSeparator();
     ExitItem = m_menu->addAction(QStringLiteral("E&xit"));
     vcl::Connect(SettingsItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Settings1Click(&m_clock); });
@@ -41,7 +43,10 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
         if (vcl::Application)
             vcl::Application->CloseMainForm();
     });
-    vcl::Connect(m_menu.get(), &QMenu::aboutToShow, m_menu.get(), [this] { enableItems(); });
+    vcl::Connect(m_menu.get(), &QMenu::aboutToShow, m_menu.get(), [this] {
+        enableItems();
+        m_clock.UpdateStartAtLogin();
+    });
 
     if (vcl::Application) {
         const auto follow = [this](vcl::TObject*) { Update(); };

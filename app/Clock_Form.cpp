@@ -180,8 +180,7 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     NaturalBreaks1->setVisible(false);
     // The entry can be changed by other programs while this one runs: read it each time the menu opens.
     connect(MN_Main, &QMenu::aboutToShow, this, [this] {
-        if (FAutostart)
-            StartAtLogin1->setChecked(FAutostart->enabled());
+        UpdateStartAtLogin();
         UpdateNaturalBreaksMenu();
     });
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -418,6 +417,12 @@ bool TMain_Form::FollowPresence()
         Settings->UpdateCurrentAlarm();
     }
     return FPresence->away();
+}
+
+void TMain_Form::UpdateStartAtLogin()
+{
+    if (FAutostart)
+        StartAtLogin1->setChecked(FAutostart->enabled());
 }
 
 void TMain_Form::StartAtLogin1Click(vcl::TObject*)

@@ -69,6 +69,8 @@ public:
 
     /** The entry that "Start at login" writes and removes; without one the item is not shown. */
     void SetAutostart(Autostart* autostart);
+    /** Ticks "Start at login" as the entry is now: other programs may change it while this one runs. */
+    void UpdateStartAtLogin();
     /** Where natural breaks read the user's idle time; without one the item is not shown. */
     void SetIdleSource(IdleSource* source);
 

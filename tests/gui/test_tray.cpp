@@ -7,6 +7,7 @@
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "services/Autostart.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,8 @@ protected:
     {
         QStringList texts;
         for (QAction* action : m_tray.menu->actions())
-            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (action->isVisible())
+                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         return texts;
     }
 
@@ -116,6 +118,13 @@ protected:
     std::unique_ptr<TApplication> m_app;
     FakeTray m_tray;
 };
+
+/** On the screen: hidden by Minimize where the program has its own taskbar entry, minimised into
+ *  the window system's list where it has none. */
+bool shown(const QWidget* window)
+{
+    return window->isVisible() && !window->isMinimized();
+}
 
 } // namespace
 
@@ -214,25 +223,25 @@ TEST_F(Tray, ALeftClickHidesAndShowsTheClockWindowAndBringsItBackFromMinimize)
     ASSERT_TRUE(m_tray.onActivate);
 
     m_tray.onActivate();
-    EXPECT_FALSE(Main_Form->isVisible());
+    EXPECT_FALSE(shown(Main_Form));
     EXPECT_TRUE(Application->IsMinimized());
     EXPECT_TRUE(Main_Form->Tray()->State().minimized);
     m_tray.onActivate();
-    EXPECT_TRUE(Main_Form->isVisible());
+    EXPECT_TRUE(shown(Main_Form));
     EXPECT_FALSE(Application->IsMinimized());
 
     // The clock window's own Minimize, with no taskbar to come back by.
     Main_Form->Minimize1Click(Main_Form);
-    ASSERT_FALSE(Main_Form->isVisible());
+    ASSERT_FALSE(shown(Main_Form));
     m_tray.onActivate();
-    EXPECT_TRUE(Main_Form->isVisible());
+    EXPECT_TRUE(shown(Main_Form));
     EXPECT_FALSE(Application->IsMinimized());
 
     // A modal window is brought forward, and nothing is hidden from under it.
     bool stillShown = false;
     QTimer::singleShot(0, [&] {
         m_tray.onActivate();
-        stillShown = Main_Form->isVisible() && FR_AboutBox->isVisible() && !Application->IsMinimized();
+        stillShown = shown(Main_Form) && shown(FR_AboutBox) && !Application->IsMinimized();
         FR_AboutBox->close();
     });
     Main_Form->SpeedButton3Click(Main_Form);
@@ -270,6 +279,41 @@ TEST_F(Tray, TheMenuGivesTheClockWindowsCommandsAndExitClosesAnOpenWindowFirst)
 
     emit m_tray.menu->aboutToShow();
     EXPECT_TRUE(Main_Form->Tray()->SettingsItem->isEnabled());
+}
+
+namespace
+{
+/** An autostart entry that only remembers. */
+class OnOffAutostart final : public Autostart
+{
+public:
+    bool enabled() const override { return on; }
+    bool setEnabled(bool value, QString*) override
+    {
+        on = value;
+        return true;
+    }
+    bool on = false;
+};
+} // namespace
+
+TEST_F(Tray, StartAtLoginIsInTheMenuWithAnAutostartServiceAndAgreesWithTheClockWindows)
+{
+    OnOffAutostart autostart;
+    Main_Form->SetAutostart(&autostart);
+    Main_Form->AttachTray(m_tray);
+    EXPECT_EQ(menuTexts(), QStringList({"&Settings", "&Reset Alarm", "&About", "Start at login", "-", "E&xit"}));
+    QAction* item = m_tray.menu->actions().at(3);
+    ASSERT_TRUE(item->isCheckable());
+
+    item->trigger();
+    EXPECT_TRUE(autostart.on);
+    EXPECT_TRUE(Main_Form->StartAtLogin1->isChecked()) << "the clock window's menu says the same";
+    // Changed by another program while this one runs: the menu reads the entry as it opens.
+    autostart.on = false;
+    emit m_tray.menu->aboutToShow();
+    EXPECT_FALSE(item->isChecked());
+    Main_Form->SetAutostart(nullptr);
 }
 
 TEST_F(Tray, TheIconGoesWithTheClockWindow)
