@@ -107,6 +107,10 @@ protected:
         return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size());
     }
 
+    /** Walks every control of both pages: each caption fits, each group's contents are below
+     *  its title, and no control covers a sibling or is cut off by its parent. */
+    void expectEverythingFits();
+
     TSettings* form = nullptr;
     ScopedMessageCapture messages; // the default alarm's picture is missing here
     std::map<const QWidget*, std::string> names;
@@ -123,7 +127,7 @@ QString captionOf(const QWidget* w)
     return {};
 }
 
-TEST_F(SettingsLayout, EveryCaptionFitsItsControlAndNoControlCoversAnother)
+void SettingsLayout::expectEverythingFits()
 {
     // Texts the dialog shows later, the widest it can get.
     const QStringList nextAt = {FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"), EncodeDate(2024, 5, 28) + EncodeTime(10, 58, 0, 0)),
@@ -193,6 +197,23 @@ TEST_F(SettingsLayout, EveryCaptionFitsItsControlAndNoControlCoversAnother)
     }
     // The preview arithmetic works on the panel's designed size.
     EXPECT_EQ(form->PA_Image->size(), QSize(234, 175));
+}
+
+TEST_F(SettingsLayout, EveryCaptionFitsItsControlAndNoControlCoversAnother)
+{
+    expectEverythingFits();
+}
+
+TEST_F(SettingsLayout, AFontFromThePreferencesIsLaidOutAsWell)
+{
+    const QSize before = form->size();
+    // As loading a hand-edited file sets it: another face, 12 points.
+    form->Font()->SetName(QStringLiteral("Tahoma"));
+    form->Font()->SetSize(12);
+    QApplication::processEvents();
+    EXPECT_GT(form->width(), before.width());
+    EXPECT_GT(form->height(), before.height());
+    expectEverythingFits();
 }
 
 TEST_F(SettingsLayout, TheDesignedArrangementIsKept)
