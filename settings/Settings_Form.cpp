@@ -238,8 +238,8 @@ TSettings::TSettings(vcl::TComponent* owner)
     on(BT_Revert, &QPushButton::clicked, &TSettings::BT_RevertClick);
     on(BT_Cancel, &QPushButton::clicked, &TSettings::BT_RevertClick);
 
+    // Arranged when first shown: measuring needs the fonts, which start-up does not wait for.
     FControlsBuilt = true;
-    ArrangeControls();
 }
 
 void TSettings::showEvent(QShowEvent* event)
@@ -252,7 +252,7 @@ void TSettings::showEvent(QShowEvent* event)
 void TSettings::changeEvent(QEvent* event)
 {
     vcl::TForm::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && isVisible())
         ArrangeControls();
 }
 
