@@ -11,7 +11,8 @@ lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1
 # starts at a Monday 10:03, so the default alarm (every 15 minutes from 8:00) is next due at 10:18.
 offset_file="$E2E_TMP/faketime"
 start=$(date -d '2025-03-03 10:03:00' +%s)
-offset=$(awk -v s="$start" -v n="$EPOCHREALTIME" 'BEGIN { printf "%.6f", s - n }')
+now() { echo "${EPOCHREALTIME/,/.}"; } # whatever the locale's decimal point
+offset=$(awk -v s="$start" -v n="$(now)" 'BEGIN { printf "%+.6f", s - n }')
 echo "$offset" >"$offset_file"
 
 e2e_start_desktop
@@ -34,13 +35,13 @@ done
 # Every change of the taskbar title, with the moment it was seen on our clock.
 changes="$E2E_TMP/changes"
 stdbuf -oL xprop -spy -id "$entry" _NET_WM_NAME | while IFS= read -r line; do
-    printf '%s %s\n' "$EPOCHREALTIME" "${line#*= }"
+    printf '%s %s\n' "$(now)" "${line#*= }"
 done >"$changes" &
 E2E_PIDS+=($!)
 
 sleep 4
-step_at=$EPOCHREALTIME
-stepped=$(awk -v o="$offset" 'BEGIN { printf "%.6f", o + 0.5 }')
+step_at=$(now)
+stepped=$(awk -v o="$offset" 'BEGIN { printf "%+.6f", o + 0.5 }')
 echo "$stepped" >"$offset_file"
 e2e_log "clock stepped by 0.5 s"
 sleep 7
