@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,13 +37,57 @@ void writeFile(const QString& path, const uint8_t* data, size_t size)
     std::fclose(f);
 }
 
+// Text as the store decodes it, a leading U+FEFF included (QString::fromUtf8 would drop it, and
+// with it the fault of a store that drops it too).
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // Text taken from the input, so that names and values the file holds are used too.
 QString textFrom(const uint8_t* data, size_t size, size_t from, size_t length)
 {
     if (from >= size)
         return QString();
     const size_t n = std::min(length, size - from);
-    return QString::fromUtf8(reinterpret_cast<const char*>(data + from), static_cast<qsizetype>(n));
+    return decodeUtf8(QByteArrayView(reinterpret_cast<const char*>(data + from), static_cast<qsizetype>(n)));
+}
+
+// A name that the store keeps as it is: no control character, blank or character that the store
+// replaces or that ends a name. Such a name can be told apart from the file's names by comparing.
+QString plainName(QString name)
+{
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || c == u'[' || c == u']' || c == u'=' || c == u';' || c.isSpace() ||
+            c.isSurrogate() || c == QChar::ReplacementCharacter)
+            c = u'_';
+    }
+    return name.isEmpty() ? QStringLiteral("Own") : name;
+}
+
+// The section and key names of the file's key lines, roughly as a reader finds them: enough to
+// look each one up before and after the rewrite.
+std::vector<std::pair<QString, QString>> keysOf(QByteArrayView bytes)
+{
+    std::vector<std::pair<QString, QString>> keys;
+    QString section;
+    bool inSection = false;
+    qsizetype pos = 0;
+    while (pos < bytes.size() && keys.size() < 24) {
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        const QString line = decodeUtf8(bytes.sliced(pos, end - pos)).trimmed();
+        pos = end + 1;
+        if (line.startsWith(u'[') && line.indexOf(u']') > 0) {
+            section = line.sliced(1, line.indexOf(u']') - 1).trimmed();
+            inSection = true;
+        } else if (inSection && !line.startsWith(u';') && line.indexOf(u'=') > 0) {
+            keys.emplace_back(section, line.first(line.indexOf(u'=')).trimmed());
+        }
+    }
+    return keys;
 }
 
 [[noreturn]] void fault(const char* what, const QString& expected, const QString& got)
@@ -56,6 +102,11 @@ struct Kept
     QString key;
     QString value;
 };
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -80,11 +131,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (at >= 0)
             value.truncate(at);
     }
-    const QString ownSection = textFrom(data, size, 1, 12);
-    const QString ownKey = textFrom(data, size, 14, 8);
-    // Keys the writes below leave alone, unless the input's own section is theirs.
+    const QString rawSection = textFrom(data, size, 1, 12);
+    const QString rawKey = textFrom(data, size, 14, 8);
+    const QString ownSection = plainName(rawSection);
+    const QString ownKey = plainName(rawKey);
+    // Keys that the writes below leave alone: what a read gave before the rewrite it gives after.
     std::vector<Kept> kept = {{QStringLiteral("Clock"), QStringLiteral("Font.Name"), {}},
                               {QStringLiteral("Settings"), QStringLiteral("Left"), {}}};
+    for (const auto& [section, key] : keysOf(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))))
+        kept.push_back({section, key, {}});
+    const std::pair<QString, QString> written[] = {{ownSection, ownKey},
+                                                   {QStringLiteral("Settings"), QStringLiteral("AlarmCount")},
+                                                   {QStringLiteral("Alarm.1"), QStringLiteral("Message")},
+                                                   {QStringLiteral("New section"), QStringLiteral("Key")}};
+    std::erase_if(kept, [&](const Kept& k) {
+        return std::any_of(std::begin(written), std::end(written), [&](const auto& w) {
+            return sameName(k.section, w.first) && sameName(k.key, w.second);
+        });
+    });
+    // The first few of the file's own keys are written back with the value read, as every store of
+    // the program does with what it loaded; they too must read the same afterwards.
+    const size_t rewrittenCount = std::min<size_t>(kept.size(), 4);
     {
         vcl::TIniFile ini(path);
         for (const char* section : kSections) {
@@ -100,6 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ini.ReadInteger(ownSection, ownKey, 0);
         for (Kept& k : kept)
             k.value = ini.ReadString(k.section, k.key, QStringLiteral("<none>"));
+        for (size_t i = 0; i < rewrittenCount; ++i) {
+            if (kept[i].value != QStringLiteral("<none>"))
+                ini.WriteString(kept[i].section, kept[i].key, kept[i].value);
+        }
 
         // The input's own names first, so that the program's keys below have the last word.
         ini.WriteString(ownSection, ownKey, value);
@@ -122,9 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fault("New section", QStringLiteral("1"), QStringLiteral("0"));
     for (const Kept& k : kept) {
         const QString now = again.ReadString(k.section, k.key, QStringLiteral("<none>"));
-        const bool written = k.section.compare(ownSection.trimmed(), Qt::CaseInsensitive) == 0;
-        if (!written && now != k.value)
-            fault("a key only read", k.value, now);
+        if (now != k.value)
+            fault(qUtf8Printable(QStringLiteral("[%1] %2, only read,").arg(k.section, k.key)), k.value, now);
     }
+
+    // Names as the input gives them, line breaks and brackets included: written, stored and read.
+    again.WriteString(rawSection, rawKey, value);
+    again.UpdateFile();
+    vcl::TIniFile last(path);
+    last.ReadString(rawSection, rawKey, QString());
     return 0;
 }
