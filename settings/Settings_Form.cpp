@@ -14,9 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -61,6 +64,34 @@ QLabel* label(QWidget* parent, const QString& caption, int x, int y, int w)
 {
     return place(new QLabel(caption, parent), x, y, w, 13);
 }
+
+/** A group box whose title is a sibling control over its top edge: the frame leaves a gap behind
+ *  it, so the control shows on the background it stands on, as a title does. */
+class TitledByGroupBox : public QGroupBox
+{
+public:
+    TitledByGroupBox(QWidget* parent, QWidget* title)
+        : QGroupBox(parent)
+        , m_title(title)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        if (m_title && m_title->isVisible()) {
+            const QRect gap(mapFromParent(m_title->pos()) - QPoint(2, 0), m_title->size() + QSize(4, 0));
+            painter.setClipRegion(QRegion(rect()).subtracted(gap));
+        }
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    }
+
+private:
+    QPointer<QWidget> m_title;
+};
 } // namespace
 
 TSettings::TSettings(vcl::TComponent* owner)
@@ -124,9 +155,8 @@ TSettings::TSettings(vcl::TComponent* owner)
     ED_TimeStart = place(new vcl::TDateTimePicker(GB_Timing), 8, 37, 89, 21);
     ED_TimeStart->setToolTip(QStringLiteral("Time to Start Alarm signals"));
     CB_Repeating = checkBox(GB_Timing, QStringLiteral("Repeating"), 107, 7, 68);
-    GB_Repeating = place(new QGroupBox(GB_Timing), 101, 10, 161, 57);
+    GB_Repeating = place(new TitledByGroupBox(GB_Timing, CB_Repeating), 101, 10, 161, 57);
     CB_Repeating->raise(); // drawn over the group's top edge as its title
-    CB_Repeating->setAutoFillBackground(true);
     Label2 = label(GB_Repeating, QStringLiteral("End Time"), 64, 13, 45);
     Label4 = label(GB_Repeating, QStringLiteral("Repeat"), 8, 13, 35);
     ED_TimeEnd = place(new vcl::TDateTimePicker(GB_Repeating), 64, 26, 89, 21);
