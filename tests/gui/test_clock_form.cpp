@@ -129,6 +129,30 @@ TEST_F(ClockWindow, TickShowsTheCaptionTextsOfEveryMode)
     }
 }
 
+TEST_F(ClockWindow, AfterTheClockStepsTheCountdownStillChangesOnceASecondJustAfterTheSecond)
+{
+    addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
+    Settings->ApplicationCaptionRG->SetItemIndex(3);
+    Main_Form->TM_Clock->SetEnabled(false);
+    Main_Form->TM_Clock->SetEnabled(true);
+    ASSERT_EQ(Main_Form->TM_Clock->NextTickDelay(), 20) << "started at 9:30:20.000";
+    m_clock.advanceMs(20);
+    Main_Form->TM_Clock->Elapse();
+    EXPECT_EQ(Application->Title(), QStringLiteral("44:39"));
+
+    // A resume from suspend: the wall clock moves on by 10 minutes and half a second while the
+    // monotonic clock, and with it the timer, stood still.
+    m_clock.jumpMs(600'480);
+    m_clock.advanceMs(1000);
+    Main_Form->TM_Clock->Elapse();
+    EXPECT_EQ(Application->Title(), QStringLiteral("34:38"));
+    EXPECT_EQ(Main_Form->TM_Clock->NextTickDelay(), 520) << "9:40:21.500 waits for 9:40:22.020";
+    m_clock.advanceMs(520);
+    Main_Form->TM_Clock->Elapse();
+    EXPECT_EQ(Application->Title(), QStringLiteral("34:37"));
+    EXPECT_EQ(Main_Form->TM_Clock->NextTickDelay(), 1000);
+}
+
 TEST_F(ClockWindow, WindowAndTaskbarModesAreReadAfreshOnEveryTick)
 {
     addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
