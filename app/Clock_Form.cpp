@@ -11,6 +11,8 @@
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFiles.h"
+#include "platform/Termination.h"
 #include "services/Autostart.h"
 #include "services/IdleTime.h"
 #include "settings/Settings_Form.h"
@@ -21,6 +23,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMoveEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -34,6 +38,8 @@ namespace
 {
 const QString kNoAlarmDue = QStringLiteral("No Alarm Due");
 const QString kClockPattern = QStringLiteral("h:nnam/pm");
+// How long after its first showing the window's moves are the window manager's, not the user's.
+constexpr qint64 kSettleMs = 1500;
 
 QToolButton* makeSpeedButton(QWidget* parent, int left, const QString& caption, const QString& hint)
 {
@@ -207,9 +213,20 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
 
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnDestroy = [this](vcl::TObject* s) { FormDestroy(s); };
+
+    // What the user changes is stored soon after, so that a crash or a power cut loses nothing; a
+    // burst of changes (a drag of the window, a row of ticks) gives one store.
+    FStoreTimer = std::make_unique<QTimer>();
+    FStoreTimer->setSingleShot(true);
+    FStoreTimer->setInterval(300);
+    QObject::connect(FStoreTimer.get(), &QTimer::timeout, this, [this] { vcl::RunGuarded([this] { StorePreferences(); }); });
+    KV_IniFile->OnChanged = [this](vcl::TObject*) { RequestStore(); };
 }
 
-TMain_Form::~TMain_Form() = default;
+TMain_Form::~TMain_Form()
+{
+    KV_IniFile->OnChanged = nullptr;
+}
 
 namespace
 {
@@ -242,9 +259,28 @@ void TMain_Form::FormCreate(vcl::TObject*)
         SetTop(vcl::Screen->Height() - Height() - 40);
     if (vcl::Screen->Width() < static_cast<std::int64_t>(Left()) + Width())
         SetLeft(vcl::Screen->Width() - Width() - 20);
+    FStoredPlace = QPoint(Left(), Top());
+
+    // A file that is there but cannot be read is said once; the program goes on with the defaults
+    // and never writes over it.
+    if (vcl::TIniFile* ini = KV_IniFile->Ini()) {
+        const QString problem = ini->ReadProblem();
+        if (!problem.isEmpty())
+            vcl::ShowErrorBox(vcl::Format(QStringLiteral("The preferences file %s cannot be read: %s.\n\n"
+                                                         "Tovra Alarm goes on with its default settings and "
+                                                         "leaves that file as it is."),
+                                          {ini->Path(), problem}));
+    }
 }
 
 void TMain_Form::FormDestroy(vcl::TObject*)
+{
+    // The program's exit store has already stored what this pass would.
+    if (!FStoredAtExit)
+        StoreClockPass();
+}
+
+void TMain_Form::StoreClockPass()
 {
     // At their defaults these keys are written only where the file has them already: a program
     // that never used natural breaks writes the file it always wrote.
@@ -256,6 +292,88 @@ void TMain_Form::FormDestroy(vcl::TObject*)
     if (FNaturalBreakMinutes != 5 || present(QStringLiteral("NaturalBreakMinutes")))
         KV_IniFormSource->WriteInteger(settings, QStringLiteral("NaturalBreakMinutes"), FNaturalBreakMinutes);
     KV_IniFormSource->Save();
+}
+
+void TMain_Form::StorePreferences()
+{
+    FStoreTimer->stop();
+    vcl::TIniFile* ini = KV_IniFile->Ini();
+    if (ini && !ini->ReadProblem().isEmpty())
+        return;
+    // Each pass runs even when the one before it failed, as at exit.
+    std::exception_ptr first;
+    const auto pass = [&first](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    };
+    if (Settings && Settings->KV_IniFormSource->PrefSource() == KV_IniFile)
+        pass([] { Settings->KV_IniFormSource->Save(); });
+    pass([this] { StoreClockPass(); });
+    pass([ini] {
+        if (ini)
+            ini->UpdateFile();
+    });
+    FStoredPlace = QPoint(Left(), Top());
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void TMain_Form::RequestStore()
+{
+    if (!FStoreTimer->isActive())
+        FStoreTimer->start();
+}
+
+bool TMain_Form::StorePending() const
+{
+    return FStoreTimer->isActive();
+}
+
+void TMain_Form::RunPendingStore()
+{
+    if (StorePending())
+        vcl::RunGuarded([this] { StorePreferences(); });
+}
+
+void TMain_Form::StoreAtExit()
+{
+    FStoredAtExit = true;
+    if (Settings)
+        Settings->FStoredAtExit = true;
+    if (!vcl::SessionEnding()) {
+        vcl::RunGuarded([this] { StorePreferences(); });
+        return;
+    }
+    try {
+        StorePreferences();
+    } catch (const vcl::Exception& e) {
+        qWarning("Tovra Alarm: %s", qUtf8Printable(e.Message()));
+    } catch (const std::exception& e) {
+        qWarning("Tovra Alarm: %s", e.what());
+    }
+}
+
+void TMain_Form::showEvent(QShowEvent* event)
+{
+    vcl::TForm::showEvent(event);
+    if (!FShownSince.isValid())
+        FShownSince.start();
+}
+
+void TMain_Form::moveEvent(QMoveEvent* event)
+{
+    vcl::TForm::moveEvent(event);
+    if (!isVisible() || QPoint(Left(), Top()) == FStoredPlace)
+        return;
+    FStoredPlace = QPoint(Left(), Top());
+    // Right after the first showing the window manager frames and places the window, which moves
+    // it without the user: such a move is stored with the next change or at exit, not on its own.
+    if (FShownSince.isValid() && FShownSince.elapsed() >= kSettleMs)
+        RequestStore();
 }
 
 void TMain_Form::TM_ClockTimer(vcl::TObject*)
@@ -390,7 +508,10 @@ void TMain_Form::UpdateNaturalBreaksMenu()
         action->setCheckable(true);
         action->setActionGroup(group);
         action->setChecked(FNaturalBreaks == on && (!on || FNaturalBreakMinutes == minutes));
-        vcl::Connect(action, &QAction::triggered, this, [this, on, minutes] { SetNaturalBreaks(on, minutes); });
+        vcl::Connect(action, &QAction::triggered, this, [this, on, minutes] {
+            SetNaturalBreaks(on, minutes);
+            RequestStore();
+        });
     };
     add(QStringLiteral("Off"), false, FNaturalBreakMinutes);
     std::vector<int> choices{5, 10, 15, 30};

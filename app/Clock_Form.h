@@ -3,12 +3,17 @@
 
 #include "platform/Forms.h"
 
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
 
 class ClockTray;
 class QAction;
+class QMoveEvent;
+class QShowEvent;
+class QTimer;
 class TKVIniFile;
 class TKVIniForm;
 class TKVIniFormSource;
@@ -85,8 +90,28 @@ public:
     void AttachTray(TrayIcon& icon);
     ClockTray* Tray() const { return m_tray.get(); }
 
+    /** The program's one store: the settings dialog's save pass, then this window's, then the
+     *  file replaced in one step, as at exit. A file that is there but could not be read is left
+     *  alone. Raises the first error once every pass has run. */
+    void StorePreferences();
+    /** Asks for a store soon: the requests of a burst of changes give one store. */
+    void RequestStore();
+    bool StorePending() const;
+    /** Runs a requested store now, as its timer would (errors shown in the error box). */
+    void RunPendingStore();
+    /** The exit store: at once, with its error box answered before the windows go, or at the end
+     *  of the desktop session, where nobody can answer, on stderr. The windows' destruction then
+     *  stores nothing more. */
+    void StoreAtExit();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FireCurrentAlarm();
+    /** This window's save pass: its own options, then its window keys. */
+    void StoreClockPass();
 
     /** Follows the user's presence while natural breaks are on; true while they are away. */
     bool FollowPresence();
@@ -96,6 +121,10 @@ private:
     IdleSource* FIdleSource = nullptr;
     std::unique_ptr<PresenceWatch> FPresence;
     std::unique_ptr<ClockTray> m_tray;
+    std::unique_ptr<QTimer> FStoreTimer;
+    QPoint FStoredPlace; // the place the file holds, or will hold once the pending store has run
+    QElapsedTimer FShownSince; // since the first showing
+    bool FStoredAtExit = false;
 };
 
 /** The indicator or taskbar text of a caption mode (0 to 3; anything else gives the empty text). */

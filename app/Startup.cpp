@@ -107,6 +107,9 @@ int RunProgram(int argc, char** argv)
     // A start from now on waits for the lock, which is held until the preferences are stored.
     services.singleInstance().stopListening();
     services.singleInstance().onActivate = nullptr;
+    // The exit store, while every window still exists, so that its error box stays until answered.
+    if (Main_Form)
+        Main_Form->StoreAtExit();
     application.DestroyForms();
     vcl::RemoveTerminationHandler();
     // 10.

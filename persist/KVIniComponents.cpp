@@ -133,6 +133,12 @@ QString TKVIniFile::ReadString(const QString& section, const QString& key, const
     return withStore([&](TIniFile& ini) { return ini.ReadString(section, key, defaultValue); });
 }
 
+void TKVIniFile::Changed()
+{
+    if (OnChanged)
+        OnChanged(this);
+}
+
 QStringList TKVIniFile::ReadSections()
 {
     return withStore([&](TIniFile& ini) { return ini.ReadSections(); });

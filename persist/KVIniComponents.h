@@ -41,6 +41,11 @@ public:
     /** The store's section names, opened by demand as the typed operations are. */
     QStringList ReadSections();
 
+    /** A window that keeps its preferences here says that something it stores has changed; the
+     *  owner of the store answers through OnChanged (the program stores soon after). */
+    void Changed();
+    vcl::TNotifyEvent OnChanged;
+
 private:
     /** Opens by demand for one operation and restores the Active state, unless the store raised. */
     template<class Op> auto withStore(Op op);

@@ -23,6 +23,7 @@ int g_pipe[2] = {-1, -1};
 std::unique_ptr<QSocketNotifier> g_notifier;
 std::function<void()> g_onRequest;
 QMetaObject::Connection g_sessionConnection;
+bool g_sessionEnding = false;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void onSignal(int signo)
@@ -69,8 +70,16 @@ void InstallTerminationHandler(std::function<void()> onRequest)
     // The desktop session ending: the windows close the normal way, so nothing is lost.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         g_sessionConnection = QObject::connect(app, &QGuiApplication::commitDataRequest, app,
-                                               [](QSessionManager&) { dispatch(); });
+                                               [](QSessionManager&) {
+                                                   g_sessionEnding = true;
+                                                   dispatch();
+                                               });
     }
+}
+
+bool SessionEnding()
+{
+    return g_sessionEnding;
 }
 
 void RemoveTerminationHandler()

@@ -14,4 +14,7 @@ void InstallTerminationHandler(std::function<void()> onRequest);
 /** Puts the default actions back (for tests). */
 void RemoveTerminationHandler();
 
+/** Whether the desktop session is ending: nobody is left to answer a message box. */
+bool SessionEnding();
+
 } // namespace vcl

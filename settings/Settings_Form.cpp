@@ -504,11 +504,26 @@ void TSettings::FormCreate(vcl::TObject*)
         KV_IniFormSource->Load();
     if (AlarmList->Count() == 0)
         AddDefaultAlarm();
+
+    // From here on, what the user changes is stored soon after: a tick or untick, and a display
+    // option. Saving and removing an alarm and closing the dialog say so themselves.
+    QObject::connect(&AlarmList->Items(), &QAbstractItemModel::dataChanged, this,
+                     [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
+                             vcl::RunGuarded([this] { PreferencesChanged(); });
+                     });
+    for (vcl::TRadioGroup* group : {ApplicationCaptionRG, WindowCaptionRG}) {
+        for (QRadioButton* item : group->findChildren<QRadioButton*>())
+            vcl::Connect(item, &QRadioButton::toggled, this, [this] { PreferencesChanged(); });
+    }
+    for (QCheckBox* option : {CB_AlarmInFront, CB_Agressive})
+        vcl::Connect(option, &QCheckBox::toggled, this, [this] { PreferencesChanged(); });
 }
 
 void TSettings::FormDestroy(vcl::TObject*)
 {
-    if (KV_IniFormSource->PrefSource())
+    // The program's exit store has already stored what this pass would.
+    if (KV_IniFormSource->PrefSource() && !FStoredAtExit)
         KV_IniFormSource->Save();
 }
 
@@ -654,6 +669,13 @@ void TSettings::FormHide(vcl::TObject*)
 {
     // Closing the dialog in the editor of a new alarm discards it, as Cancel would.
     DiscardNewAlarm();
+    PreferencesChanged();
+}
+
+void TSettings::PreferencesChanged()
+{
+    if (auto* file = dynamic_cast<TKVIniFile*>(KV_IniFormSource->PrefSource()))
+        file->Changed();
 }
 
 bool TSettings::DiscardNewAlarm()
@@ -736,6 +758,7 @@ void TSettings::BT_SaveClick(vcl::TObject*)
         BT_Revert->setEnabled(false);
         AlarmList->SetStrings(index, alarm->Describe());
         AlarmList->SetChecked(index, true);
+        PreferencesChanged();
     }
     UpdateCurrentAlarm();
 }
@@ -765,6 +788,7 @@ void TSettings::BT_RemoveClick(vcl::TObject*)
         BT_Remove->setEnabled(false);
         // The time shown belonged to the alarm just removed.
         LB_NextAt->clear();
+        PreferencesChanged();
     }
     UpdateCurrentAlarm();
 }

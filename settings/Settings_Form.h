@@ -86,6 +86,8 @@ public:
     TAlarmSetting* FNewAlarm = nullptr;
     /** Set once every control exists; until then there is nothing to arrange. */
     bool FControlsBuilt = false;
+    /** Set by the program's exit store, which runs this dialog's save pass itself. */
+    bool FStoredAtExit = false;
 
     /** The record of the list entry at `index`. */
     TAlarmSetting* AlarmAt(int index) const;
@@ -102,6 +104,8 @@ public:
     void KV_IniAlarmsAfterSave(vcl::TObject* Sender);
     void FormShow(vcl::TObject* Sender);
     void FormHide(vcl::TObject* Sender);
+    /** Tells the preference source that something this dialog stores has changed. */
+    void PreferencesChanged();
     void BT_AddClick(vcl::TObject* Sender);
     void BT_EditClick(vcl::TObject* Sender);
     void BT_SaveClick(vcl::TObject* Sender);

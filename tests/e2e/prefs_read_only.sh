@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A preferences file that cannot be written at exit (its folder 0555, or the file itself 0444): each
-# window's store shows the error box, titled with the program's name; once both are answered the
-# program ends with status 0 and the old file is unchanged. The store honours the mode bits itself,
-# so this holds for root too.
+# A preferences file that cannot be written (its folder 0555, or the file itself 0444): the store at a
+# change (the settings dialog closed) shows the error box, titled with the program's name; at exit the
+# store's box stays until it is answered; then the program ends with status 0 and the old file is
+# unchanged. The store honours the mode bits itself, so this holds for root too.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/prefs_lib.sh"
 
@@ -37,10 +37,14 @@ for what in folder file; do
     e2e_wait_window "Tovra Alarm Settings" 10 >/dev/null || e2e_fail "Setup did not open the settings dialog"
     sleep 0.3
     e2e_close_window "Tovra Alarm Settings"
-    sleep 0.3
-    e2e_close_window Tovra
-    # The settings dialog's store, then the clock window's.
+    # Closing the dialog is a change: its store is refused and says so.
     answer_error_box
+    e2e_close_window Tovra
+    # The exit store's box waits for its answer, with the program still running.
+    box=$(e2e_wait_window "Tovra Alarm" 10) || e2e_fail "no error box at exit"
+    sleep 2
+    xprop -id "$box" WM_STATE 2>/dev/null | grep -q Normal || e2e_fail "the error box at exit did not stay"
+    kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended before the box at exit was answered"
     answer_error_box
     e2e_wait_exit 0 10
     cmp -s "$(e2e_ini)" "$E2E_TMP/before.ini" || e2e_fail "the old file was changed"

@@ -15,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -1008,6 +1010,160 @@ TEST_F(SettingsStorage, AReadOnlyFileOrFolderAtExitShowsTheErrorAndKeepsTheOldFi
                   QStringList{QStringLiteral("TovraAlarm.INI")});
         ASSERT_EQ(::chmod(target.constData(), c.folder ? 0700 : 0600), 0);
     }
+}
+
+// --- stores while the program runs ------------------------------------------------------------
+
+// Every change the user makes is stored soon after, by the same operation as at exit: after it, a
+// kill would lose nothing. A burst of changes asks for one store.
+TEST_F(SettingsStorage, EveryChangeIsStoredSoonAfterInTheLayoutOfTheExitStore)
+{
+    writeIni(QStringLiteral("[Settings]\nAlarmCount=2\n"
+                            "[Alarm.1]\nStartHour=9\nEndHour=17\nMessage=first\nPicture=%1\n"
+                            "[Alarm.2]\nStartHour=10\nEndHour=17\nMessage=second\nPicture=%1\n")
+                 .arg(m_picture)
+                 .toUtf8());
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"unticked", [] { Settings->AlarmList->SetChecked(0, false); }},
+        {"ticked", [] { Settings->AlarmList->SetChecked(0, true); }},
+        {"display option (window)", [] { Settings->WindowCaptionRG->SetItemIndex(0); }},
+        {"display option (taskbar)", [] { Settings->ApplicationCaptionRG->SetItemIndex(1); }},
+        {"Alarm In Front", [] { Settings->CB_AlarmInFront->setChecked(false); }},
+        {"Agressive", [] { Settings->CB_Agressive->setChecked(false); }},
+        {"alarm saved", [this] {
+             Settings->AlarmList->SetItemIndex(indexWithMessage(QStringLiteral("first")));
+             Settings->BT_Edit->click();
+             Settings->ED_Message->setText(QStringLiteral("first, edited"));
+             Settings->BT_Save->click();
+         }},
+        {"alarm removed", [this] {
+             Settings->AlarmList->SetItemIndex(indexWithMessage(QStringLiteral("second")));
+             Settings->AlarmListClick(Settings);
+             Settings->BT_Remove->click();
+         }},
+        {"dialog closed", [] {
+             Settings->show();
+             Settings->hide();
+         }},
+    };
+    startProgram();
+    EXPECT_FALSE(Main_Form->StorePending()) << "a store at start";
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = iniBytes();
+        c.make();
+        ASSERT_TRUE(Main_Form->StorePending());
+        EXPECT_EQ(iniBytes(), before) << "stored at once, not grouped";
+        Main_Form->RunPendingStore();
+        EXPECT_FALSE(Main_Form->StorePending());
+        const QByteArray stored = iniBytes();
+        // What the exit store would write now, the clock window's place and all.
+        restart();
+        EXPECT_EQ(iniBytes(), stored);
+        EXPECT_FALSE(Main_Form->StorePending());
+    }
+    const QStringList lines = iniLines();
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("1"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("WindowCaption")), QStringLiteral("0"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Alarm.1"), QStringLiteral("Message")), QStringLiteral("first, edited"));
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+TEST_F(SettingsStorage, ABurstOfChangesIsOneStore_And_ExitStoresWhatIsStillPending)
+{
+    startProgram();
+    exitProgram();
+    startProgram();
+    for (int i = 0; i < 20; ++i)
+        Settings->AlarmList->SetChecked(0, i % 2 == 0);
+    Settings->WindowCaptionRG->SetItemIndex(1);
+    ASSERT_TRUE(Main_Form->StorePending());
+    // The pending store is taken over by the exit store, which runs at once.
+    Main_Form->StoreAtExit();
+    EXPECT_FALSE(Main_Form->StorePending());
+    const QByteArray stored = iniBytes();
+    EXPECT_EQ(valueIn(meaningfulLines(stored), QStringLiteral("Settings"), QStringLiteral("Alarm1On")),
+              QStringLiteral("0"));
+    EXPECT_EQ(valueIn(meaningfulLines(stored), QStringLiteral("Settings"), QStringLiteral("WindowCaption")),
+              QStringLiteral("1"));
+    // The windows' destruction stores nothing more.
+    QFile::remove(iniPath());
+    exitProgram();
+    EXPECT_FALSE(QFile::exists(iniPath()));
+}
+
+// A preferences file that is there but cannot be read is reported once, at start, with its path and
+// the reason; the program goes on with the defaults and never writes over it.
+TEST_F(SettingsStorage, AnUnreadableFileIsReportedOnceAtStartAndNeverWrittenOver)
+{
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    ASSERT_TRUE(QDir().mkpath(iniPath() + QStringLiteral("/inside")));
+    startProgram();
+    QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].text.contains(iniPath())) << qPrintable(errors[0].text);
+    EXPECT_TRUE(errors[0].text.contains(QStringLiteral("it is a folder"))) << qPrintable(errors[0].text);
+    ASSERT_EQ(Settings->AlarmList->Count(), 1);
+    EXPECT_EQ(Settings->AlarmAt(0)->FMessage, QStringLiteral("Time to stretch"));
+
+    Settings->AlarmList->SetChecked(0, false);
+    Main_Form->RunPendingStore();
+    Main_Form->StoreAtExit();
+    exitProgram();
+    EXPECT_EQ(boxesOf(TMsgDlgType::mtError).size(), 1);
+    EXPECT_TRUE(QFileInfo(iniPath()).isDir());
+    EXPECT_TRUE(QFileInfo(iniPath() + QStringLiteral("/inside")).isDir());
+}
+
+// A write refused at a change says so in the box; the store of the next change tries again.
+TEST_F(SettingsStorage, AStoreRefusedAtAChangeShowsTheErrorBox)
+{
+    startProgram();
+    exitProgram();
+    const QByteArray before = iniBytes();
+    startProgram();
+    ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0555), 0);
+    m_boxes.clear();
+    Settings->AlarmList->SetChecked(0, false);
+    Main_Form->RunPendingStore();
+    const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].text, QStringLiteral("Unable to write to TovraAlarm.INI"));
+    EXPECT_EQ(iniBytes(), before);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
+    Settings->CB_Agressive->setChecked(false);
+    Main_Form->RunPendingStore();
+    EXPECT_EQ(boxesOf(TMsgDlgType::mtError).size(), 1);
+    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("Alarm1On")), QStringLiteral("0"));
+    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmAGressive")), QStringLiteral("0"));
+}
+
+// A section and a comment added by hand while the program runs survive its stores.
+TEST_F(SettingsStorage, HandEditsMadeWhileTheProgramRunsSurviveItsStores)
+{
+    startProgram();
+    exitProgram();
+    startProgram();
+    QByteArray edited = iniBytes();
+    edited.prepend("; my notes\n");
+    edited += "\n[Mine]\nKeep=this\n";
+    edited.replace("AlarmCount=1", "AlarmCount=1\nHandKey=1");
+    writeIni(edited);
+    Settings->CB_AlarmInFront->setChecked(false);
+    Main_Form->RunPendingStore();
+    exitProgram();
+    const QByteArray after = iniBytes();
+    EXPECT_TRUE(after.startsWith("; my notes\n")) << after.constData();
+    EXPECT_TRUE(after.contains("[Mine]\nKeep=this\n")) << after.constData();
+    EXPECT_TRUE(after.contains("HandKey=1\n")) << after.constData();
+    EXPECT_EQ(valueIn(meaningfulLines(after), QStringLiteral("Settings"), QStringLiteral("AlarmInFront")),
+              QStringLiteral("0"));
 }
 
 } // namespace
