@@ -80,6 +80,36 @@ e2e_log "after the kill: program $E2E_APP_PID, clock window $restarted"
 sleep 1
 kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the start after the kill ended"
 
+start_again() {
+    local status=0
+    (cd "$E2E_CWD" && timeout 20 "$E2E_BIN") >"$E2E_TMP/again.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || { cat "$E2E_TMP/again.log" >&2; e2e_fail "a second start ($1) ended with status $status"; }
+}
+
+# Minimised (only the taskbar entry left): a second start brings the clock window back.
+xdotool mousemove --window "$restarted" 40 20 click 3
+sleep 0.5
+xdotool key m
+for _ in $(seq 50); do xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name '^Tovra$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name '^Tovra$' >/dev/null 2>&1 && e2e_fail "Minimize left the clock window on the screen"
+start_again "while minimised"
+clock_of "$E2E_APP_PID" >/dev/null || e2e_fail "a second start did not bring back the minimised clock window"
+for _ in $(seq 50); do [ $(($(active))) -eq $((restarted)) ] && break; sleep 0.1; done
+[ $(($(active))) -eq $((restarted)) ] || e2e_fail "the restored clock window is not in the foreground"
+
+# With the settings dialog open: the clock window comes forward and the dialog stays above it.
+xdotool mousemove --window "$restarted" 14 42 click 1
+settings=$(e2e_wait_window "Tovra Alarm Settings" 10) || e2e_fail "Setup did not open the settings dialog"
+xdotool windowactivate --sync "$other" 2>/dev/null || true
+sleep 0.3
+start_again "with the settings dialog open"
+for _ in $(seq 50); do [ $(($(active))) -eq $((settings)) ] && break; sleep 0.1; done
+[ $(($(active))) -eq $((settings)) ] || e2e_fail "the foreground is $(active), not the open settings dialog $settings"
+above "$restarted" "$other" || e2e_fail "the clock window is not above the other program's window"
+above "$settings" "$restarted" || e2e_fail "the settings dialog is not above the clock window"
+e2e_close_window "Tovra Alarm Settings"
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Tovra Alarm Settings$' >/dev/null 2>&1 || break; sleep 0.1; done
+
 wmctrl -i -c "$restarted"
 e2e_wait_exit 0
 wmctrl -i -c "$other_clock"
