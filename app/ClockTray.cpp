@@ -10,7 +10,41 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+namespace
+{
+/** Calls back once, just after the watched window's first paint has reached the screen. */
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window)
+        , m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                vcl::RunGuarded(m_then);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
 
 QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay)
 {
@@ -56,11 +90,17 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
     }
     m_icon.onActivate = [this] { Click(); };
     m_icon.setMenu(m_menu.get());
-    Update();
+    // The icon comes once the clock window is on the screen, so that making it does not hold the
+    // window back at start; a clock window that is not shown brings it at the first tick.
+    if (m_clock.isVisible())
+        Update();
+    else
+        m_firstPaint = new AfterFirstPaint(&m_clock, [this] { Update(); });
 }
 
 ClockTray::~ClockTray()
 {
+    delete m_firstPaint;
     if (vcl::Application) {
         vcl::Application->OnMinimize = nullptr;
         vcl::Application->OnRestore = nullptr;

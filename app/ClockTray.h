@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "services/TrayIcon.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -57,4 +58,5 @@ private:
     TrayIcon& m_icon;
     TMain_Form& m_clock;
     std::unique_ptr<QMenu> m_menu;
+    QPointer<QObject> m_firstPaint;
 };

@@ -166,7 +166,9 @@ TEST(TrayToolTip, GivesTheTitleThenTheNextAlarmAndTheTimeLeftInTheClocksFormats)
 TEST_F(Tray, ShowsTheProgramsIconAndFollowsTheTickUnderThePlatformClock)
 {
     Main_Form->AttachTray(m_tray);
-    ASSERT_FALSE(m_tray.looks.empty()) << "the icon shows as soon as it is given";
+    EXPECT_TRUE(m_tray.looks.empty()) << "the icon waits for the clock window to be on the screen";
+    Main_Form->TM_Clock->Fire();
+    ASSERT_FALSE(m_tray.looks.empty()) << "a clock window not shown brings the icon at the first tick";
     EXPECT_TRUE(m_tray.visible);
     EXPECT_EQ(m_tray.looks.back().icon.cacheKey(), QApplication::windowIcon().cacheKey());
     EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNo Alarm Due"));
@@ -187,6 +189,30 @@ TEST_F(Tray, ShowsTheProgramsIconAndFollowsTheTickUnderThePlatformClock)
     Settings->UpdateCurrentAlarm();
     Main_Form->TM_Clock->Fire();
     EXPECT_EQ(m_tray.toolTip(), QStringLiteral("No Alarm Due\nNo Alarm Due"));
+}
+
+TEST_F(Tray, TheIconComesJustAfterTheClockWindowsFirstPaint)
+{
+    Main_Form->TM_Clock->SetEnabled(false); // only the paint may bring the icon here
+    Main_Form->AttachTray(m_tray);
+    bool beforePaint = true;
+    QTimer::singleShot(0, [&] { beforePaint = m_tray.looks.empty(); });
+    Main_Form->show();
+    for (int i = 0; i < 100 && m_tray.looks.empty(); ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(beforePaint);
+    ASSERT_EQ(m_tray.looks.size(), 1u);
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNo Alarm Due"));
+    Main_Form->hide();
+
+    // Given to a clock window already on the screen, it shows at once.
+    FakeTray second;
+    Main_Form->show();
+    Main_Form->AttachTray(second);
+    EXPECT_EQ(second.looks.size(), 1u);
+    EXPECT_FALSE(m_tray.visible) << "the icon given before is let go";
+    Main_Form->AttachTray(m_tray); // `second` goes before the clock window
+    Main_Form->hide();
 }
 
 TEST_F(Tray, FollowsTheApplicationsAnnouncementsBetweenTicks)
