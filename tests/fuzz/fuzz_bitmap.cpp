@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QtGlobal>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,6 +22,9 @@ std::unique_ptr<QCoreApplication> g_app;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // Qt's warnings about damaged input would fill the log and slow each run; failures show as
+    // crashes, not as messages.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // Image format plugins are found through the application object, as in the program.
     g_app = std::make_unique<QCoreApplication>(*argc, *argv);
     g_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tovra-fuzz-bmp.XXXXXX"));

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QtGlobal>
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
@@ -112,6 +113,9 @@ bool sameName(const QString& a, const QString& b)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // Qt's warnings about damaged input would fill the log and slow each run; failures show as
+    // crashes, not as messages.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     g_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tovra-fuzz-ini.XXXXXX"));
     if (!g_folder->isValid())
         std::abort();
