@@ -54,6 +54,7 @@ release: deps
 # Benchmarks of the hot functions, and the whole program beside a bare Qt program.
 bench: release
 	$(RELEASE)/bench/tovra_bench
+	$(RELEASE)/bench/tovra_store_bench
 	bench/whole-program.sh $(RELEASE)/tovra-alarm $(RELEASE)/bench/bare-qt-clock
 
 install: release
