@@ -71,7 +71,7 @@ void InstallTerminationHandler(std::function<void()> onRequest)
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         g_sessionConnection = QObject::connect(app, &QGuiApplication::commitDataRequest, app,
                                                [](QSessionManager&) {
-                                                   g_sessionEnding = true;
+                                                   NoteSessionEnding();
                                                    dispatch();
                                                });
     }
@@ -80,6 +80,11 @@ void InstallTerminationHandler(std::function<void()> onRequest)
 bool SessionEnding()
 {
     return g_sessionEnding;
+}
+
+void NoteSessionEnding()
+{
+    g_sessionEnding = true;
 }
 
 void RemoveTerminationHandler()
@@ -94,6 +99,7 @@ void RemoveTerminationHandler()
         fd = -1;
     }
     g_onRequest = nullptr;
+    g_sessionEnding = false;
 }
 
 } // namespace vcl

@@ -16,5 +16,8 @@ void RemoveTerminationHandler();
 
 /** Whether the desktop session is ending: nobody is left to answer a message box. */
 bool SessionEnding();
+/** Records that the session is ending (the session manager's request does this; tests too).
+ *  RemoveTerminationHandler forgets it. */
+void NoteSessionEnding();
 
 } // namespace vcl

@@ -9,6 +9,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
+#include "platform/Termination.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
@@ -1164,6 +1165,44 @@ TEST_F(SettingsStorage, HandEditsMadeWhileTheProgramRunsSurviveItsStores)
     EXPECT_TRUE(after.contains("HandKey=1\n")) << after.constData();
     EXPECT_EQ(valueIn(meaningfulLines(after), QStringLiteral("Settings"), QStringLiteral("AlarmInFront")),
               QStringLiteral("0"));
+}
+
+// At exit the refused store's box waits for an answer; at the end of the desktop session nobody is
+// left to give one, so the message goes to stderr only.
+TEST_F(SettingsStorage, ARefusedExitStoreShowsItsBox_OrAtTheSessionsEndWritesToStderrOnly)
+{
+    for (const bool sessionEnding : {false, true}) {
+        SCOPED_TRACE(sessionEnding ? "session ending" : "normal exit");
+        startProgram();
+        exitProgram();
+        const QByteArray before = iniBytes();
+        startProgram();
+        Settings->AlarmList->SetChecked(0, false);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0555), 0);
+        m_boxes.clear();
+        if (sessionEnding)
+            NoteSessionEnding();
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        Main_Form->StoreAtExit();
+        qInstallMessageHandler(previous);
+        RemoveTerminationHandler();
+        const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
+        if (sessionEnding) {
+            EXPECT_TRUE(errors.isEmpty());
+            EXPECT_EQ(warnings, QStringList{QStringLiteral("Tovra Alarm: Unable to write to TovraAlarm.INI")});
+        } else {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors[0].text, QStringLiteral("Unable to write to TovraAlarm.INI"));
+        }
+        // The windows' destruction shows nothing more.
+        exitProgram();
+        EXPECT_EQ(boxesOf(TMsgDlgType::mtError).size(), sessionEnding ? 0 : 1);
+        EXPECT_EQ(iniBytes(), before);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
+    }
 }
 
 } // namespace
