@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 using vcl::TDateTime;
 
@@ -315,8 +316,10 @@ TAlarmSetting* UpdateCurrentAlarm(const vcl::TCheckListModel& list)
 {
     return scanAlarms([&list](auto&& visit) {
         list.ForEach([&visit](bool checked, vcl::TObject* object) {
-            if (checked)
-                visit(true, dynamic_cast<TAlarmSetting*>(object));
+            // Nothing derives from the record: comparing the type is enough, and far cheaper than
+            // a dynamic_cast on every alarm every second.
+            if (checked && object && typeid(*object) == typeid(TAlarmSetting))
+                visit(true, static_cast<TAlarmSetting*>(object));
         });
     });
 }

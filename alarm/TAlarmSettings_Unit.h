@@ -26,7 +26,7 @@ constexpr TDaySet MondayToFriday = 0x3E;
 extern const std::array<QString, 7> DayNames;
 
 /** One alarm: when it may fire, on which days, what it shows, and its next occurrence. */
-class TAlarmSetting : public vcl::TObject
+class TAlarmSetting final : public vcl::TObject
 {
 public:
     TAlarmSetting();

@@ -79,8 +79,18 @@ public:
     /** Calls f(checked, object) for every item in list order, without a check of the index. */
     template<class F> void ForEach(F&& f) const
     {
-        for (const auto& item : m_items)
-            f(item->checked, item->object.get());
+        // Items and their objects lie apart on the heap; fetched ahead, a walk over ten thousand of
+        // them waits for memory once instead of twice per item.
+        constexpr std::size_t ItemsAhead = 16;
+        constexpr std::size_t ObjectsAhead = 8;
+        const std::size_t n = m_items.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + ItemsAhead < n)
+                __builtin_prefetch(m_items[i + ItemsAhead].get());
+            if (i + ObjectsAhead < n)
+                __builtin_prefetch(m_items[i + ObjectsAhead]->object.get());
+            f(m_items[i]->checked, m_items[i]->object.get());
+        }
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
