@@ -51,10 +51,12 @@ release: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTOVRA_TESTS=OFF
 	cmake --build $(RELEASE) -j$(JOBS)
 
-# Benchmarks of the hot functions, and the whole program beside a bare Qt program.
+# Benchmarks of the hot functions and of the settings dialog, then the whole program beside a bare
+# Qt program and by the number of alarms, in one run.
 bench: release
 	$(RELEASE)/bench/tovra_bench
 	$(RELEASE)/bench/tovra_store_bench
+	$(RELEASE)/bench/tovra_dialog_bench
 	bench/whole-program.sh $(RELEASE)/tovra-alarm $(RELEASE)/bench/bare-qt-clock
 
 install: release

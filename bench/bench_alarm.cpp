@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "alarm/TAlarmSettings_Unit.h"
+#include "platform/Controls.h"
 #include "platform/DateTime.h"
 
 #include <benchmark/benchmark.h>
@@ -10,33 +11,55 @@
 namespace
 {
 
-// The tick runs this scan once a second over the whole alarm list: half the alarms have passed and
-// are moved on, the other half are only compared.
+const vcl::TDateTime Now = vcl::EncodeDate(2025, 3, 3) + vcl::EncodeTime(10, 0, 0, 0); // a Monday
+
+/** An alarm as the loader makes one: repeating, in a window, described and placed in the list. */
+std::unique_ptr<TAlarmSetting> makeAlarm(int i)
+{
+    auto alarm = std::make_unique<TAlarmSetting>();
+    alarm->FRepeating = true;
+    alarm->FMessage = QStringLiteral("Alarm number %1").arg(i);
+    alarm->SetStartTime(vcl::EncodeTime(6 + i % 12, (i * 7) % 60, 0, 0));
+    alarm->SetEndTime(vcl::EncodeTime(10 + i % 12, (i * 7) % 60, 0, 0));
+    alarm->SetInterval(5 + i % 55);
+    alarm->SetDays(MondayToFriday);
+    return alarm;
+}
+
+// The tick's scan, as the program runs it: over the alarm list's own items, all enabled. On a
+// tick of an idle program no alarm has passed (each scan moves the passed ones on), so the scan
+// reads the clock once and compares.
 void BM_CurrentAlarmScan(benchmark::State& state)
 {
     const auto count = static_cast<int>(state.range(0));
-    const vcl::TDateTime now = vcl::EncodeDate(2025, 3, 3) + vcl::EncodeTime(10, 0, 0, 0); // a Monday
-    const vcl::TDateTime passed = now - 1.0 / 24;
-    vcl::ScopedClock clock(now);
-
-    std::vector<std::unique_ptr<TAlarmSetting>> alarms;
-    alarms.reserve(static_cast<std::size_t>(count));
+    vcl::ScopedClock clock(Now);
+    vcl::TCheckListModel list;
     for (int i = 0; i < count; ++i) {
-        auto alarm = std::make_unique<TAlarmSetting>();
-        alarm->FRepeating = true;
-        alarm->FStartTime = vcl::EncodeTime(8, 0, 0, 0);
-        alarm->FEndTime = vcl::EncodeTime(17, 0, 0, 0);
-        alarm->FInterval = 15 + i % 45;
-        // Pending ones spread over the next few hours, so the earliest is not simply the first.
-        alarm->FNextTime = now + (1 + (i * 7919) % 20000) / 86400.0;
-        alarms.push_back(std::move(alarm));
+        auto alarm = makeAlarm(i);
+        const QString text = alarm->Describe();
+        list.SetChecked(list.Add(text, std::move(alarm)), true);
     }
+    UpdateCurrentAlarm(list);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(UpdateCurrentAlarm(list));
+    state.SetComplexityN(count);
+}
 
-    AlarmListView list;
-    list.count = [&] { return count; };
-    list.checked = [](int) { return true; };
-    list.record = [&](int i) { return alarms[static_cast<std::size_t>(i)].get(); };
-
+// The same with half the alarms passed, so that each of those is moved on (at most a tick after
+// the machine wakes from sleep).
+void BM_CurrentAlarmScanHalfPassed(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    vcl::ScopedClock clock(Now);
+    vcl::TCheckListModel list;
+    std::vector<TAlarmSetting*> alarms;
+    for (int i = 0; i < count; ++i) {
+        auto alarm = makeAlarm(i);
+        alarms.push_back(alarm.get());
+        const QString text = alarm->Describe();
+        list.SetChecked(list.Add(text, std::move(alarm)), true);
+    }
+    const vcl::TDateTime passed = Now - 1.0 / 24;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < count; i += 2)
@@ -47,10 +70,30 @@ void BM_CurrentAlarmScan(benchmark::State& state)
     state.SetComplexityN(count);
 }
 
+// Filling the list as loading does: each alarm described and added at its sorted place, in the
+// scrambled order of a hand-made file.
+void BM_FillAlarmList(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    vcl::ScopedClock clock(Now);
+    for (auto _ : state) {
+        vcl::TCheckListModel list;
+        for (int i = 0; i < count; ++i) {
+            auto alarm = makeAlarm((i * 7919) % count);
+            const QString text = alarm->Describe();
+            list.SetChecked(list.Add(text, std::move(alarm)), true);
+        }
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetComplexityN(count);
+}
+
 } // namespace
 
-BENCHMARK(BM_CurrentAlarmScan)
+BENCHMARK(BM_CurrentAlarmScan)->RangeMultiplier(10)->Range(10, 100'000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_CurrentAlarmScanHalfPassed)
     ->RangeMultiplier(10)
     ->Range(1'000, 100'000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_FillAlarmList)->RangeMultiplier(10)->Range(10, 10'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

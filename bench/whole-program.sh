@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Whole-program cost of tovra-alarm beside a bare Qt program that updates one label once a second,
-# measured in the same run under a private Xvfb with openbox:
-#   start-up: time from exec to the window being viewable, and to the program's first drawing in it
-#             (median of RUNS runs, the two programs taking turns)
-#   memory:   resident set size 10 s after start
-#   idle CPU: user+system CPU time used over IDLE seconds after that
+# Whole-program cost of tovra-alarm, in one run under a private Xvfb with openbox:
+#
+# 1. Beside a bare Qt program that updates one label once a second:
+#    start-up: time from exec to the window being viewable (mapped), and to the program's first
+#              drawing in it (drawn); median of RUNS runs, the two programs taking turns
+#    memory:   resident set size SETTLE s after start
+#    idle CPU: CPU time of all threads over IDLE seconds after that (from /proc/PID/task/*/schedstat,
+#              in nanoseconds)
+#    wakeups:  context switches of all threads per second over the same seconds
+# 2. The same figures of tovra-alarm alone with a preferences file of N alarms, for each N in SIZES,
+#    and what one alarm adds: (figure at N - figure at 1 alarm) / (N - 1). The exit store is the time
+#    from SIGTERM to the process's end, which stores the whole list.
+#
 # Usage: bench/whole-program.sh path/to/tovra-alarm path/to/bare-qt-clock [path/to/window-shown]
 set -euo pipefail
 APP=$(readlink -f "$1")
@@ -13,6 +20,11 @@ BARE=$(readlink -f "$2")
 SHOWN=$(readlink -f "${3:-$(dirname "$BARE")/window-shown}")
 RUNS=${RUNS:-21}
 IDLE=${IDLE:-60}
+SETTLE=${SETTLE:-10}
+SIZES=${SIZES:-10 100 1000 10000}
+SCALE_RUNS=${SCALE_RUNS:-5}
+SCALE_IDLE=${SCALE_IDLE:-20}
+DATA=$(readlink -f "$(dirname "$0")/../data")
 TMP=$(mktemp -d)
 export XDG_CONFIG_HOME="$TMP/config" HOME="$TMP/home" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME" "$HOME"
@@ -28,18 +40,62 @@ openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 
-# "mapped drawn": milliseconds from exec to the window titled $2 being viewable, and to its first drawing.
+INI="$XDG_CONFIG_HOME/TovraAlarm.INI"
+
+# A preferences file of $1 enabled repeating alarms with distinct texts, all showing the default picture.
+write_alarms() {
+    awk -v n="$1" 'BEGIN {
+        printf "[Settings]\r\nApplicationCaption=3\r\nWindowCaption=2\r\nAlarmInFront=1\r\nAlarmAGressive=1\r\nAlarmCount=%d\r\n", n
+        for (i = 1; i <= n; i++) printf "Alarm%dOn=1\r\n", i
+        for (i = 1; i <= n; i++) {
+            h = 6 + i % 12; m = (i * 7) % 60
+            printf "\r\n[Alarm.%d]\r\nStartHour=%d\r\nStartMinute=%d\r\nEndHour=%d\r\nEndMinute=%d\r\nRepeating=1\r\n", i, h, m, h + 4, m
+            printf "Interval=%d\r\nMessage=Alarm number %d\r\nDismiss=120\r\nPicture=Alarm.bmp\r\nAutoDismiss=0\r\n", 5 + i % 55, i
+            printf "OnMonday=1\r\nOnTuesday=1\r\nOnWednesday=1\r\nOnThursday=1\r\nOnFriday=1\r\nOnSaturday=0\r\nOnSunday=0\r\n"
+        }
+    }' >"$INI"
+}
+
+# "mapped drawn exited": milliseconds from exec to the window titled $2 being viewable, to its first
+# drawing, and from SIGTERM to the end. $3, when given, is the number of alarms in a fresh file.
 startup_ms() {
-    local bin=$1 title=$2
+    local bin=$1 title=$2 alarms=${3:-}
     rm -rf "${XDG_CONFIG_HOME:?}"/*
-    (cd "$(dirname "$APP")/../data" 2>/dev/null || cd "$TMP"; "$SHOWN" "$title" "$bin" 2>/dev/null)
+    [ -z "$alarms" ] || write_alarms "$alarms"
+    (cd "$DATA"; "$SHOWN" "$title" "$bin" 2>/dev/null)
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.2f", a / b }'; }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {printf "%.0f\n", s}'; }
+switches() { cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {printf "%.0f\n", s}'; }
 rss_kb() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 
+# Starts the programs given as "binary" words, lets them settle, then prints for each, one line:
+# "rss_kib cpu_us_per_s switches_per_s" over $1 seconds.
+idle_figures() {
+    local seconds=$1; shift
+    local started=() c0=() s0=()
+    for bin in "$@"; do
+        (cd "$DATA" && exec "$bin") >/dev/null 2>&1 &
+        started+=($!); pids+=($!)
+    done
+    sleep "$SETTLE"
+    local rss=()
+    for p in "${started[@]}"; do rss+=("$(rss_kb "$p")"); c0+=("$(cpu_ns "$p")"); s0+=("$(switches "$p")"); done
+    sleep "$seconds"
+    for i in "${!started[@]}"; do
+        local p=${started[$i]}
+        local c1 s1
+        c1=$(cpu_ns "$p"); s1=$(switches "$p")
+        awk -v r="${rss[$i]}" -v c=$((c1 - c0[i])) -v s=$((s1 - s0[i])) -v t="$seconds" \
+            'BEGIN { printf "%d %.1f %.2f\n", r, c / 1000 / t, s / t }'
+        kill -TERM "$p"; wait "$p" 2>/dev/null || true
+    done
+}
+
+# ---- 1. beside the bare Qt clock ---------------------------------------------------------------
 # Taking turns, so a change in the machine's load between runs falls on both programs alike.
 : >"$TMP/app.times"; : >"$TMP/bare.times"
 for _ in $(seq "$RUNS"); do
@@ -49,19 +105,40 @@ done
 app_mapped=$(cut -d' ' -f1 "$TMP/app.times" | median); app_drawn=$(cut -d' ' -f2 "$TMP/app.times" | median)
 bare_mapped=$(cut -d' ' -f1 "$TMP/bare.times" | median); bare_drawn=$(cut -d' ' -f2 "$TMP/bare.times" | median)
 
-rm -rf "$XDG_CONFIG_HOME"/*
-(cd "$TMP" && exec "$APP") >/dev/null 2>&1 & app_pid=$!; pids+=($app_pid)
-"$BARE" >/dev/null 2>&1 & bare_pid=$!; pids+=($bare_pid)
-sleep 10
-app_rss=$(rss_kb $app_pid); bare_rss=$(rss_kb $bare_pid)
-app_c0=$(cpu_ticks $app_pid); bare_c0=$(cpu_ticks $bare_pid)
-sleep "$IDLE"
-app_cpu=$(( ( $(cpu_ticks $app_pid) - app_c0 ) * 1000 / $(getconf CLK_TCK) ))
-bare_cpu=$(( ( $(cpu_ticks $bare_pid) - bare_c0 ) * 1000 / $(getconf CLK_TCK) ))
+rm -rf "${XDG_CONFIG_HOME:?}"/*
+idle_figures "$IDLE" "$APP" "$BARE" >"$TMP/idle"
+read -r app_rss app_cpu app_sw < <(sed -n 1p "$TMP/idle")
+read -r bare_rss bare_cpu bare_sw < <(sed -n 2p "$TMP/idle")
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.2f", a / b }'; }
-printf '%-22s %12s %12s %8s\n' "measure" "tovra-alarm" "bare Qt" "ratio"
-printf '%-22s %12s %12s %8s\n' "mapped (ms, median)" "$app_mapped" "$bare_mapped" "$(ratio "$app_mapped" "$bare_mapped")"
-printf '%-22s %12s %12s %8s\n' "drawn (ms, median)" "$app_drawn" "$bare_drawn" "$(ratio "$app_drawn" "$bare_drawn")"
-printf '%-22s %12s %12s %8s\n' "RSS after 10 s (KiB)" "$app_rss" "$bare_rss" "$(ratio "$app_rss" "$bare_rss")"
-printf '%-22s %12s %12s %8s\n' "CPU over ${IDLE} s (ms)" "$app_cpu" "$bare_cpu" "$(ratio "$app_cpu" "$bare_cpu")"
+echo "Beside the bare Qt clock (start-up: median of $RUNS runs each; idle: ${IDLE} s after ${SETTLE} s)"
+printf '%-28s %12s %12s %8s %8s\n' "measure" "tovra-alarm" "bare Qt" "ratio" "goal"
+printf '%-28s %12s %12s %8s %8s\n' "mapped (ms)" "$app_mapped" "$bare_mapped" "$(ratio "$app_mapped" "$bare_mapped")" ""
+printf '%-28s %12s %12s %8s %8s\n' "drawn (ms)" "$app_drawn" "$bare_drawn" "$(ratio "$app_drawn" "$bare_drawn")" "<= 1.1"
+printf '%-28s %12s %12s %8s %8s\n' "RSS (KiB)" "$app_rss" "$bare_rss" "$(ratio "$app_rss" "$bare_rss")" "<= 1.1"
+printf '%-28s %12s %12s %8s %8s\n' "idle CPU (µs/s)" "$app_cpu" "$bare_cpu" "$(ratio "$app_cpu" "$bare_cpu")" ""
+printf '%-28s %12s %12s %8s %8s\n' "wakeups (switches/s)" "$app_sw" "$bare_sw" "$(ratio "$app_sw" "$bare_sw")" "<= 1.3"
+
+# ---- 2. by the number of alarms ----------------------------------------------------------------
+[ -n "$SIZES" ] || exit 0
+echo
+echo "By the number of alarms (start-up and exit: median of $SCALE_RUNS runs; idle: ${SCALE_IDLE} s after ${SETTLE} s)"
+printf '%-7s %10s %10s %10s %12s %10s   %-s\n' "alarms" "drawn ms" "exit ms" "RSS KiB" "CPU µs/s" "switch/s" \
+    "per alarm: start-up ms (goal <= 0.05), exit ms, memory KiB (<= 2), idle CPU µs/s (<= 0.3)"
+base=
+for n in 1 $SIZES; do
+    : >"$TMP/scale.times"
+    for _ in $(seq "$SCALE_RUNS"); do startup_ms "$APP" Tovra "$n" >>"$TMP/scale.times"; done
+    drawn=$(cut -d' ' -f2 "$TMP/scale.times" | median); exited=$(cut -d' ' -f3 "$TMP/scale.times" | median)
+    rm -rf "${XDG_CONFIG_HOME:?}"/*
+    write_alarms "$n"
+    read -r rss cpu sw < <(idle_figures "$SCALE_IDLE" "$APP")
+    if [ -z "$base" ]; then
+        base="$drawn $exited $rss $cpu"
+        per="(the base of the per-alarm figures)"
+    else
+        per=$(awk -v n="$n" -v b="$base" -v d="$drawn" -v e="$exited" -v r="$rss" -v c="$cpu" 'BEGIN {
+            split(b, z, " "); k = n - 1
+            printf "%.4f, %.4f, %.2f, %.3f", (d - z[1]) / k, (e - z[2]) / k, (r - z[3]) / k, (c - z[4]) / k }')
+    fi
+    printf '%-7s %10s %10s %10s %12s %10s   %-s\n' "$n" "$drawn" "$exited" "$rss" "$cpu" "$sw" "$per"
+done

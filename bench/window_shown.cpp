@@ -2,7 +2,8 @@
 // Times a program's start-up from outside: starts it and waits on X11 events until a top-level
 // window with the given title is viewable (mapped, with every ancestor mapped: the window
 // manager's frame too) and then until the program has first drawn into it. Prints both times in
-// milliseconds since the start ("mapped drawn") and stops the program with SIGTERM.
+// milliseconds since the start, then stops the program with SIGTERM and prints the milliseconds it
+// took to exit after that ("mapped drawn exited"): the exit store of a program that stores at exit.
 // Event-driven, so the measuring itself takes no CPU from the program while it starts.
 //
 // Usage: window-shown TITLE PROGRAM [ARGUMENTS...]
@@ -171,12 +172,14 @@ int main(int argc, char** argv)
         std::free(event);
     }
 
+    const auto stopping = std::chrono::steady_clock::now();
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
+    const double exitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
     xcb_disconnect(d.c);
     if (drawnMs < 0)
         return 1;
-    std::printf("%.1f %.1f\n", mappedMs, drawnMs);
+    std::printf("%.1f %.1f %.1f\n", mappedMs, drawnMs, exitMs);
     return 0;
 }
