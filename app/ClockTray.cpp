@@ -48,11 +48,15 @@ private:
 
 QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay)
 {
-    QString text = state.title.isEmpty() ? QStringLiteral("Tovra Alarm") : state.title;
+    const QString name = QStringLiteral("Tovra Alarm");
     if (!state.alarmSet)
-        return text + u'\n' + QStringLiteral("No Alarm Due");
-    return text + u'\n' + CaptionHeading(2) + QStringLiteral(": ") + ClockTimeText(state.nextAlarm)
-           + u'\n' + CaptionHeading(3) + QStringLiteral(": ") + TimeRemainingText(state.nextAlarm, timeOfDay);
+        return (state.alarmUp ? AlarmTitlePrefix() + name : name) + u'\n' + QStringLiteral("No Alarm Due");
+    const QString next = CaptionHeading(2) + QStringLiteral(": ") + ClockTimeText(state.nextAlarm);
+    // The alarm up is due now: a time left would be the day round to its next occurrence.
+    if (state.alarmUp)
+        return AlarmTitlePrefix() + name + u'\n' + next;
+    return name + u'\n' + next + u'\n' + CaptionHeading(3) + QStringLiteral(": ")
+           + TimeRemainingText(state.nextAlarm, timeOfDay);
 }
 
 ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
@@ -115,7 +119,8 @@ TrayState ClockTray::State() const
 {
     TrayState state;
     if (vcl::Application) {
-        state.title = vcl::Application->Title();
+        // The taskbar text is the one sign of the firing sequence that is announced.
+        state.alarmUp = vcl::Application->Title().startsWith(AlarmTitlePrefix());
         state.minimized = vcl::Application->IsMinimized();
     }
     // Ticks go on while the windows are freed at exit: the settings dialog may be gone already.

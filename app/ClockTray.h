@@ -16,15 +16,16 @@ class TMain_Form;
 /** What the tray icon stands for at a moment. */
 struct TrayState
 {
-    /** The application's title, as its taskbar entry shows it. */
-    QString title;
+    /** An alarm window is up: the taskbar entry says "ALARM!". */
+    bool alarmUp = false;
     bool minimized = false;
     bool alarmSet = false;
     vcl::TDateTime nextAlarm = 0;
 };
 
-/** The tooltip of `state` at `timeOfDay`: the title, then the next alarm and the time left in the
- *  clock window's own formats, or "No Alarm Due". */
+/** The tooltip of `state` at `timeOfDay`: the program's name, then the next alarm and the time left
+ *  in the clock window's own formats, or "No Alarm Due"; while an alarm is up, "ALARM!" and that
+ *  alarm's time. */
 QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay);
 
 /** The clock window's tray icon: it follows the application's announcements and the clock's tick,

@@ -70,6 +70,11 @@ QString TimeRemainingText(double next, double timeOfDay)
     return vcl::FormatDateTime(r < day / 24 ? QStringLiteral("n:ss") : QStringLiteral("h:nn:ss"), remaining);
 }
 
+QString AlarmTitlePrefix()
+{
+    return QStringLiteral("ALARM! ");
+}
+
 QString ClockTimeText(double time)
 {
     return vcl::FormatDateTime(kClockPattern, time);
@@ -415,7 +420,7 @@ void TMain_Form::FireCurrentAlarm()
     if (vcl::Application && Settings->CB_AlarmInFront->isChecked())
         vcl::Application->BringToFront();
     if (vcl::Application)
-        vcl::Application->SetTitle(QStringLiteral("ALARM! ") + CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
+        vcl::Application->SetTitle(AlarmTitlePrefix() + CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
 
     Alarm_Form->ShowModal();
 

@@ -131,6 +131,8 @@ private:
 QString CaptionText(int mode);
 /** The indicator's heading of a caption mode. */
 QString CaptionHeading(int mode);
+/** What the taskbar text starts with while an alarm is up. */
+QString AlarmTitlePrefix();
 /** A moment's time of day as the clock window shows it: "2:30pm". */
 QString ClockTimeText(double time);
 /** The time left until `next`, modulo a day: "n:ss" under an hour, "h:nn:ss" from an hour on. */

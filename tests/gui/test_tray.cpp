@@ -128,37 +128,37 @@ bool shown(const QWidget* window)
 
 } // namespace
 
-TEST(TrayToolTip, GivesTheTitleThenTheNextAlarmAndTheTimeLeftInTheClocksFormats)
+TEST(TrayToolTip, GivesTheNextAlarmAndTheTimeLeftInTheClocksFormats)
 {
     struct Case
     {
-        const char* title;
+        bool alarmUp;
         bool alarmSet;
         TDateTime next;
         TDateTime now;
         const char* text;
     };
     const Case cases[] = {
-        {"Tovra Alarm", false, 0, EncodeTime(9, 30, 20, 0), "Tovra Alarm\nNo Alarm Due"},
-        {"", false, 0, EncodeTime(9, 30, 20, 0), "Tovra Alarm\nNo Alarm Due"},
-        {"Tovra Alarm", true, kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(9, 30, 20, 0),
+        {false, false, 0, EncodeTime(9, 30, 20, 0), "Tovra Alarm\nNo Alarm Due"},
+        {false, true, kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(9, 30, 20, 0),
          "Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 44:40"},
-        {"9:30am", true, kMonday + EncodeTime(14, 0, 0, 0), EncodeTime(9, 30, 20, 0),
-         "9:30am\nNext Alarm: 2:00pm\nTime Remaining: 4:29:40"},
+        {false, true, kMonday + EncodeTime(14, 0, 0, 0), EncodeTime(9, 30, 20, 0),
+         "Tovra Alarm\nNext Alarm: 2:00pm\nTime Remaining: 4:29:40"},
         // Past midnight: the time left is taken modulo a day, as in the clock window.
-        {"Tovra Alarm", true, kMonday + 1 + EncodeTime(0, 5, 0, 0), EncodeTime(23, 59, 0, 0),
+        {false, true, kMonday + 1 + EncodeTime(0, 5, 0, 0), EncodeTime(23, 59, 0, 0),
          "Tovra Alarm\nNext Alarm: 12:05am\nTime Remaining: 6:00"},
-        {"ALARM! Tovra Alarm", true, kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(10, 15, 0, 1),
-         "ALARM! Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 23:59:59"},
+        // While it is up, the alarm is due now: no time left of a day round.
+        {true, true, kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(10, 15, 0, 1), "ALARM! Tovra Alarm\nNext Alarm: 10:15am"},
+        {true, false, 0, EncodeTime(10, 15, 0, 1), "ALARM! Tovra Alarm\nNo Alarm Due"},
     };
     const TFormatSettings saved = FormatSettings;
     SetDisplayFormats();
     for (const Case& c : cases) {
         TrayState state;
-        state.title = QString::fromUtf8(c.title);
+        state.alarmUp = c.alarmUp;
         state.alarmSet = c.alarmSet;
         state.nextAlarm = c.next;
-        EXPECT_EQ(TrayToolTip(state, c.now), QString::fromUtf8(c.text)) << c.title;
+        EXPECT_EQ(TrayToolTip(state, c.now), QString::fromUtf8(c.text));
     }
     FormatSettings = saved;
 }
@@ -180,15 +180,15 @@ TEST_F(Tray, ShowsTheProgramsIconAndFollowsTheTickUnderThePlatformClock)
     Main_Form->TM_Clock->Fire();
     EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 0:59"));
 
-    // The taskbar's text is the tooltip's first line, in whichever mode it is.
+    // Whatever the taskbar shows.
     Settings->ApplicationCaptionRG->SetItemIndex(2);
     Main_Form->TM_Clock->Fire();
-    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("10:15am\nNext Alarm: 10:15am\nTime Remaining: 0:59"));
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 0:59"));
 
     Settings->AlarmList->Clear();
     Settings->UpdateCurrentAlarm();
     Main_Form->TM_Clock->Fire();
-    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("No Alarm Due\nNo Alarm Due"));
+    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Tovra Alarm\nNo Alarm Due"));
 }
 
 TEST_F(Tray, TheIconComesJustAfterTheClockWindowsFirstPaint)
@@ -222,7 +222,6 @@ TEST_F(Tray, FollowsTheApplicationsAnnouncementsBetweenTicks)
     const std::size_t before = m_tray.looks.size();
     Application->SetTitle(QStringLiteral("Elsewhere"));
     ASSERT_EQ(m_tray.looks.size(), before + 1);
-    EXPECT_EQ(m_tray.toolTip(), QStringLiteral("Elsewhere\nNo Alarm Due"));
     Application->SetTitle(QStringLiteral("Elsewhere")); // no change, no announcement
     EXPECT_EQ(m_tray.looks.size(), before + 1);
 
@@ -235,7 +234,7 @@ TEST_F(Tray, FollowsTheApplicationsAnnouncementsBetweenTicks)
         Alarm_Form->close();
     });
     Main_Form->TM_Clock->Fire();
-    EXPECT_TRUE(during.startsWith(QStringLiteral("ALARM! Tovra Alarm\n"))) << qUtf8Printable(during);
+    EXPECT_EQ(during, QStringLiteral("ALARM! Tovra Alarm\nNext Alarm: 10:15am"));
     // The next tick puts the taskbar's text back, and the tray with it.
     m_clock.set(kMonday + EncodeTime(10, 15, 1, 0));
     Main_Form->TM_Clock->Fire();
