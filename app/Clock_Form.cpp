@@ -228,10 +228,8 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     KV_IniFile->OnChanged = [this](vcl::TObject*) { RequestStore(); };
 }
 
-TMain_Form::~TMain_Form()
-{
-    KV_IniFile->OnChanged = nullptr;
-}
+// KV_IniFile, whose OnChanged reaches this window, is one of its components: freed before this runs.
+TMain_Form::~TMain_Form() = default;
 
 namespace
 {
