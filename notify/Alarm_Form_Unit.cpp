@@ -10,10 +10,15 @@
 #include "settings/Settings_Form.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
+
+#include <cmath>
 
 TAlarm_Form* Alarm_Form = nullptr;
 
@@ -28,6 +33,11 @@ constexpr int PictureBorder = 6;
 constexpr int PictureInset = PictureBorder + 1; // the border and the bevel
 constexpr int MinimumWidth = 250;
 constexpr int MinimumHeight = 150;
+// The client height around the message: the bottom strip, the time and interval rows, the border.
+constexpr int MessageFrameHeight = BottomStripHeight + 2 * RowHeight + 2 * RowBorder;
+constexpr int MessageWidth = ColumnWidth - 2 * RowBorder;
+// How long the window must have been in front before a key counts.
+constexpr std::int64_t KeyDelayMs = 1000;
 
 
 QFont windowFont(const QString& name, int height, vcl::TFontStyles style = 0)
@@ -53,6 +63,45 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font)
 void fillHolder(QWidget* control, const QFrame* holder, int border)
 {
     control->setGeometry(holder->rect().adjusted(border, border, -border, -border));
+}
+
+/** `message` broken into the lines that fit `width`: at spaces where it can, inside a word that is
+ *  longer than a line. */
+QStringList wrapLines(const QString& message, const QFont& font, int width)
+{
+    QString text = message;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+/** The height of the first `count` lines as a label draws them. */
+int linesHeight(const QStringList& lines, qsizetype count, const QFont& font)
+{
+    if (count <= 0)
+        return 0;
+    const QFontMetrics metrics(font);
+    return metrics.boundingRect(QRect(0, 0, MessageWidth, 1 << 24), Qt::AlignLeft | Qt::AlignTop,
+                                lines.mid(0, count).join(QLatin1Char('\n')))
+        .height();
+}
+
+std::int64_t nowMs()
+{
+    return std::llround(vcl::Now() * vcl::MSecsPerDay);
 }
 
 TAlarmSetting* currentAlarm()
@@ -99,6 +148,9 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     BT_OK->setGeometry(46, 6, 75, 25);
     BT_OK->setFont(windowFont(QStringLiteral("MS Sans Serif"), 13));
     BT_OK->setDefault(true);
+    // Keys reach the window itself, where only those meant for it count (KeyCounts); a focused
+    // button would take Space and Enter first.
+    BT_OK->setFocusPolicy(Qt::NoFocus);
     vcl::Connect(BT_OK, &QPushButton::clicked, this, [this] {
         BT_OKClick(this);
         SetModalResult(vcl::mrOk);
@@ -111,7 +163,7 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     Panel6 = new QFrame(Panel3);
     TimeLB = makeLabel(Panel6, QStringLiteral("TimeLB"), columnFont);
     MessageLB = makeLabel(Panel5, QStringLiteral("MessageLB"), windowFont(QStringLiteral("Arial Black"), 13));
-    MessageLB->setWordWrap(true);
+    // Wrapped by ShowMessage, which also knows when the text no longer fits.
 
     OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
     OnHide = [this](vcl::TObject* sender) { FormHide(sender); };
@@ -179,30 +231,134 @@ void TAlarm_Form::FormShow(vcl::TObject*)
         IM_Alarm->SetPicture(*alarm->FPicture);
     else
         IM_Alarm->SetPicture(vcl::TBitmap());
+    m_message = alarm ? alarm->FMessage : QString();
+    SizeAndCentre();
+}
+
+void TAlarm_Form::SizeAndCentre()
+{
     const int pictureWidth = IM_Alarm->Picture().Width();
     const int pictureHeight = IM_Alarm->Picture().Height();
 
     const vcl::TScreen fallbackScreen;
     const vcl::TScreen* screen = vcl::Screen ? vcl::Screen : &fallbackScreen;
-    const int screenWidth = screen->Width();
-    const int screenHeight = screen->Height();
+    const vcl::TMonitor monitor =
+        screen->MonitorFromWindow(vcl::Application ? vcl::Application->MainForm() : nullptr);
+    const QRect area = monitor.WorkareaRect;
 
     // A picture larger than the screen would push the caption bar and OK off it; the window then
     // takes the screen's size and the picture is squeezed to fit.
     int newWidth = qMax(MinimumWidth, pictureWidth + Width() - IM_Alarm->width());
-    if (newWidth > screenWidth)
-        newWidth = qMax(MinimumWidth, screenWidth);
+    if (newWidth > area.width())
+        newWidth = qMax(MinimumWidth, area.width());
     SetWidth(newWidth);
     AlignControls();
 
+    // As tall as the picture or the message needs, whichever is more, and no taller than the
+    // screen leaves room for: past that the message is cut short (ShowMessage).
     int newHeight = qMax(MinimumHeight, pictureHeight + Height() - IM_Alarm->height());
-    if (newHeight > screenHeight)
-        newHeight = qMax(MinimumHeight, screenHeight);
+    if (!m_message.isEmpty()) {
+        const QStringList lines = wrapLines(m_message, MessageLB->font(), MessageWidth);
+        const int frame = Height() - height();
+        newHeight = qMax(newHeight, frame + MessageFrameHeight + linesHeight(lines, lines.size(), MessageLB->font()));
+    }
+    if (newHeight > area.height())
+        newHeight = qMax(MinimumHeight, area.height());
     SetHeight(newHeight);
     AlignControls();
+    ShowMessage();
 
-    SetLeft((screenWidth - Width()) / 2);
-    SetTop((screenHeight - Height()) / 2);
+    // Centred on the monitor, and kept off the panels.
+    const QRect bounds = monitor.BoundsRect;
+    const int left = bounds.left() + (bounds.width() - Width()) / 2;
+    const int top = bounds.top() + (bounds.height() - Height()) / 2;
+    SetLeft(qBound(area.left(), left, qMax(area.left(), area.left() + area.width() - Width())));
+    SetTop(qBound(area.top(), top, qMax(area.top(), area.top() + area.height() - Height())));
+}
+
+void TAlarm_Form::ShowMessage()
+{
+    const QFont font = MessageLB->font();
+    QStringList lines = wrapLines(m_message, font, MessageLB->width());
+    const int room = MessageLB->height();
+    if (linesHeight(lines, lines.size(), font) <= room) {
+        MessageLB->setText(lines.join(QLatin1Char('\n')));
+        MessageLB->setToolTip(QString());
+        return;
+    }
+    // As many lines as the row holds, the last cut short with an ellipsis; the tooltip has it all.
+    qsizetype fit = 1;
+    qsizetype tooMany = lines.size();
+    while (tooMany - fit > 1) {
+        const qsizetype middle = fit + (tooMany - fit) / 2;
+        if (linesHeight(lines, middle, font) <= room)
+            fit = middle;
+        else
+            tooMany = middle;
+    }
+    const QString rest = lines.mid(fit - 1).join(QLatin1Char(' '));
+    lines = lines.mid(0, fit - 1);
+    lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, MessageLB->width());
+    MessageLB->setText(lines.join(QLatin1Char('\n')));
+    MessageLB->setToolTip(m_message);
+}
+
+void TAlarm_Form::changeEvent(QEvent* event)
+{
+    vcl::TForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        // Each time the window comes to the front, keys wait a moment again: what the user was
+        // typing for another program must not answer the alarm unread.
+        m_keysDown.clear();
+        m_frontSinceMs = isActiveWindow() ? nowMs() : -1;
+    }
+}
+
+bool TAlarm_Form::KeyCounts(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if (event->type() == QEvent::KeyRelease) {
+        if (event->isAutoRepeat())
+            return m_keysDown.contains(key);
+        return m_keysDown.remove(key);
+    }
+    // A repeat of a key whose press came before the window was in front, or went unheeded.
+    if (event->isAutoRepeat())
+        return m_keysDown.contains(key);
+    if (m_frontSinceMs < 0 || !isActiveWindow())
+        return false;
+    const std::int64_t now = nowMs();
+    if (now < m_frontSinceMs)
+        m_frontSinceMs = now; // the clock was set back: the moment starts again
+    if (now - m_frontSinceMs < KeyDelayMs)
+        return false;
+    m_keysDown.insert(key);
+    return true;
+}
+
+void TAlarm_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (!KeyCounts(event)) {
+        event->accept();
+        return;
+    }
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && event->key() == Qt::Key_Escape) {
+        // As the close box does: the result is Cancel.
+        event->accept();
+        close();
+        return;
+    }
+    vcl::TForm::keyPressEvent(event);
+}
+
+void TAlarm_Form::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!KeyCounts(event)) {
+        event->accept();
+        return;
+    }
+    vcl::TForm::keyReleaseEvent(event);
 }
 
 void TAlarm_Form::FormHide(vcl::TObject*)

@@ -4,6 +4,8 @@
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
+#include <QSet>
+
 #include <cstdint>
 
 class QFrame;
@@ -44,11 +46,25 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     /** Places the controls by their alignment in the current client size. Runs on every resize and at
      *  once after the window is sized, because the sizing reads the picture area back. */
     void AlignControls();
+    /** Sizes the window to the picture and the message, on the monitor that shows the clock window,
+     *  and centres it there. */
+    void SizeAndCentre();
+    /** Fills the message label with as much of the message as its height holds. */
+    void ShowMessage();
+    /** Whether a key reaches the window: only one pressed while it has been in front a moment. */
+    bool KeyCounts(const QKeyEvent* event);
+
+    QString m_message;
+    std::int64_t m_frontSinceMs = -1; // by the platform clock; -1 while the window is not in front
+    QSet<int> m_keysDown;             // keys whose press was taken, so their repeats and release count
 };
 
 extern TAlarm_Form* Alarm_Form;

@@ -188,6 +188,23 @@ void SetSkipTaskbar(QWidget* widget, bool skip)
                     atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), 0, 1);
 }
 
+namespace
+{
+/** The window manager counts in device pixels, Qt's windows in device-independent ones. */
+std::optional<QMargins> toLogical(std::optional<QMargins> native, const QWidget* widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    if (!native || ratio == 1.0)
+        return native;
+    // Rounded so that each pair adds up to the frame's whole width or height, which outer sizes need.
+    const auto scaled = [ratio](int v) { return qRound(v / ratio); };
+    const int left = scaled(native->left());
+    const int top = scaled(native->top());
+    return QMargins(left, top, scaled(native->left() + native->right()) - left,
+                    scaled(native->top() + native->bottom()) - top);
+}
+} // namespace
+
 std::optional<QMargins> RequestFrameExtents(QWidget* widget)
 {
     if (g_frameExtents)
@@ -201,14 +218,14 @@ std::optional<QMargins> RequestFrameExtents(QWidget* widget)
         return std::nullopt;
     const auto window = static_cast<xcb_window_t>(widget->window()->winId());
     if (auto known = readFrameExtents(c, window, extents))
-        return known;
+        return toLogical(known, widget);
     sendRootMessage(c, window, request, 0, 0, 0, 0);
     // The window manager answers by setting the property, normally within a millisecond or two; one
     // that does not answer costs a tenth of a second once.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     do {
         if (auto answer = readFrameExtents(c, window, extents))
-            return answer;
+            return toLogical(answer, widget);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;

@@ -33,17 +33,53 @@ QImage solidPicture(int w, int h, QColor colour = Qt::red)
     return image;
 }
 
-void pressEnter(QWidget* target)
+/** Where the window system delivers a key: the focus widget, else the window. */
+QWidget* keyTarget(QWidget* window)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == window ? focus : window;
+}
+
+void sendKey(QWidget* window, QEvent::Type type, int key, bool autoRepeat = false)
+{
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(keyTarget(window), &event);
+}
+
+void pressKey(QWidget* window, int key)
+{
+    sendKey(window, QEvent::KeyPress, key);
+    sendKey(window, QEvent::KeyRelease, key);
+}
+
+void pressEnter(QWidget* window)
+{
+    pressKey(window, Qt::Key_Return);
+}
+
+/** The text the message label shows, its lines joined again, with spaces as they were typed. */
+QString shownMessage(const QLabel* label)
+{
+    return label->text().replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+/** The height and the widest line of the label's text as it is drawn. */
+QSize drawnTextSize(const QLabel* label)
+{
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, 10000, 100000), Qt::AlignLeft | Qt::AlignTop, label->text());
+    return QSize(widest, bounds.height());
 }
 
 class AlarmFormTest : public ::testing::Test
 {
 protected:
+    // Keys count only once the window has been in front a moment, by the platform clock.
+    ScopedClock m_clock{EncodeDate(2025, 3, 3) + EncodeTime(10, 18, 0, 0)};
+
     void SetUp() override
     {
         m_savedFormats = FormatSettings;
@@ -84,6 +120,41 @@ protected:
         alarm->FPicture->SetImage(solidPicture(w, h));
     }
 
+    /** Makes the alarm window the active window, as the window manager does when it appears. */
+    void bringToFront()
+    {
+        for (int attempt = 0; attempt < 2 && QApplication::activeWindow() != form; ++attempt) {
+            if (attempt == 1) {
+                // The offscreen platform activates a window only when the focus changes windows.
+                m_other.show();
+                m_other.activateWindow();
+                QCoreApplication::processEvents();
+            }
+            for (int i = 0; i < 10 && QApplication::activeWindow() != form; ++i) {
+                form->activateWindow();
+                QCoreApplication::processEvents();
+            }
+        }
+        ASSERT_EQ(QApplication::activeWindow(), form);
+    }
+
+    /** The user switches to another program. */
+    void switchAway()
+    {
+        m_other.show();
+        for (int i = 0; i < 10 && QApplication::activeWindow() != &m_other; ++i) {
+            m_other.activateWindow();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(QApplication::activeWindow(), &m_other);
+    }
+
+    void frontForASecond()
+    {
+        bringToFront();
+        m_clock.advanceMs(1000);
+    }
+
     /** Runs `steps` inside the modal loop; closes the window afterwards if the steps did not, so a
      *  fault fails the test instead of hanging it. */
     int showModalRunning(std::function<void()> steps)
@@ -104,6 +175,8 @@ protected:
     TSettings* settings = nullptr;
     std::unique_ptr<TAlarmSetting> alarm;
     TAlarm_Form* form = nullptr;
+
+    QWidget m_other; // another program's window
 
 private:
     TFormatSettings m_savedFormats;
@@ -196,6 +269,9 @@ TEST_F(AlarmFormTest, OkAndEnterDoNothingUntilTheFirstTickOnEveryShow)
         EXPECT_FALSE(form->BT_OK->isEnabled());
         EXPECT_TRUE(form->BT_OK->isDefault());
 
+        // Long enough in front for keys to count: only the disabled button stops Enter.
+        bringToFront();
+        m_clock.advanceMs(1500);
         pressEnter(form);
         form->BT_OK->click();
         EXPECT_TRUE(form->isVisible()) << "closed during the first second";
@@ -226,11 +302,18 @@ TEST_F(AlarmFormTest, EveryWayOfClosingEndsTheModalShowAndStopsTheTick)
          },
          mrOk},
         {"Enter",
-         [](TAlarm_Form* f) {
+         [this](TAlarm_Form* f) {
              f->TM_DismissTimer->Fire();
+             frontForASecond();
              pressEnter(f);
          },
          mrOk},
+        {"Escape, as the close box",
+         [this](TAlarm_Form* f) {
+             frontForASecond();
+             pressKey(f, Qt::Key_Escape);
+         },
+         mrCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,11 +322,80 @@ TEST_F(AlarmFormTest, EveryWayOfClosingEndsTheModalShowAndStopsTheTick)
     }
 }
 
+TEST_F(AlarmFormTest, KeysCountOnlyOnceTheWindowHasBeenInFrontForASecond)
+{
+    form->show();
+    bringToFront();
+    form->TM_DismissTimer->Fire(); // OK is enabled from the first tick
+
+    // Typing that was meant for another program and lands here as the window appears.
+    m_clock.advanceMs(500);
+    pressEnter(form);
+    pressKey(form, Qt::Key_Space);
+    pressKey(form, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible()) << "a key in the first second closed the alarm";
+
+    // A key held down since before the window took the focus: its repeats and its release.
+    m_clock.advanceMs(1500);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        sendKey(form, QEvent::KeyRelease, Qt::Key_Return, true);
+        sendKey(form, QEvent::KeyPress, Qt::Key_Return, true);
+    }
+    sendKey(form, QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible()) << "a key pressed before the window was in front closed it";
+
+    // A key pressed now, seen from its start, is the user's answer.
+    pressEnter(form);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->ModalResult(), mrOk);
+}
+
+TEST_F(AlarmFormTest, EachTimeAgressiveTakesTheFocusBackKeysWaitASecondAgain)
+{
+    settings->CB_Agressive->setChecked(true);
+    struct Case
+    {
+        const char* name;
+        int key;
+        int result;
+    };
+    const Case cases[] = {{"Enter", Qt::Key_Return, mrOk}, {"Escape", Qt::Key_Escape, mrCancel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int closedBy = 0; // which press closed the window
+        const int result = showModalRunning([&] {
+            frontForASecond();
+            form->TM_DismissTimer->Fire();
+            m_clock.advanceMs(3000);
+
+            // The user works in another program; the next tick takes the focus back mid-typing.
+            switchAway();
+            m_clock.advanceMs(400);
+            form->TM_DismissTimer->Fire();
+            for (int i = 0; i < 10 && QApplication::activeWindow() != form; ++i)
+                QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::activeWindow(), form);
+            // 0.3 s, 0.9 s and 1.1 s after the focus came back.
+            for (const int wait : {300, 600, 200}) {
+                m_clock.advanceMs(wait);
+                ++closedBy;
+                pressKey(form, c.key);
+                if (!form->isVisible())
+                    return;
+            }
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(closedBy, 3) << "a key within the second after the focus came back counted";
+    }
+}
+
 TEST_F(AlarmFormTest, WindowFitsThePictureWithinMinimumsAndIsCentred)
 {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     ASSERT_GE(screen.width(), 600);
     ASSERT_GE(screen.height(), 400);
+    // The picture alone decides the size here; what a message needs is tested on its own.
+    alarm->FMessage.clear();
 
     struct Case
     {
@@ -286,6 +438,85 @@ TEST_F(AlarmFormTest, WindowFitsThePictureWithinMinimumsAndIsCentred)
         form->hide();
     }
     EXPECT_TRUE(form->IM_Alarm->Picture().Empty());
+}
+
+TEST_F(AlarmFormTest, TheWholeMessageIsShownWrappedAndTheWindowIsAsTallAsItNeeds)
+{
+    const QString words = QStringLiteral(
+        "Stand up, roll your shoulders, look at something far away for twenty seconds and then walk to the "
+        "window and back before you sit down again.");
+    struct Case
+    {
+        const char* name;
+        QString message;
+        QSize picture;
+        bool pictureDecidesHeight;
+    };
+    const Case cases[] = {
+        {"short message, small picture", QStringLiteral("Time for a break"), QSize(20, 20), false},
+        {"short message, no picture", QStringLiteral("Time for a break"), QSize(0, 0), false},
+        {"a long message, small picture", words, QSize(20, 20), false},
+        {"a word longer than the line", QStringLiteral("See https://example.org/a/very/long/address/of/advice"),
+         QSize(20, 20), false},
+        {"a long message beside a tall picture", words, QSize(20, 400), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alarm->FMessage = c.message;
+        setPicture(c.picture.width(), c.picture.height());
+        form->show();
+
+        const QLabel* label = form->MessageLB;
+        const QSize text = drawnTextSize(label);
+        EXPECT_EQ(shownMessage(label).remove(QLatin1Char(' ')), QString(c.message).remove(QLatin1Char(' ')));
+        EXPECT_TRUE(label->toolTip().isEmpty()) << "nothing is left out";
+        EXPECT_LE(text.width(), label->width());
+        EXPECT_LE(text.height(), label->height());
+        EXPECT_EQ(form->Width(), 250);
+        if (c.pictureDecidesHeight) {
+            EXPECT_EQ(form->IM_Alarm->height(), c.picture.height());
+        } else {
+            // No taller than the message needs: less than a line to spare.
+            EXPECT_LT(label->height() - text.height(), QFontMetrics(label->font()).lineSpacing());
+            EXPECT_GT(form->Height(), 150) << "the row of the message has room for it";
+        }
+        // The message's row lies between the time and the interval rows, inside the window.
+        const QRect message(label->mapTo(form, QPoint(0, 0)), label->size());
+        EXPECT_GE(message.top(), form->TimeLB->mapTo(form, QPoint(0, form->TimeLB->height())).y());
+        EXPECT_LE(message.bottom(), form->NextLB->mapTo(form, QPoint(0, 0)).y());
+        EXPECT_EQ(form->Left(), (Screen->Width() - form->Width()) / 2);
+        EXPECT_EQ(form->Top(), (Screen->Height() - form->Height()) / 2);
+        form->hide();
+    }
+}
+
+TEST_F(AlarmFormTest, AMessageTooLongForTheScreenEndsInAnEllipsisAndIsWholeInTheTooltip)
+{
+    QStringList words;
+    for (int i = 0; i < 400; ++i)
+        words << QStringLiteral("break%1").arg(i);
+    alarm->FMessage = words.join(QLatin1Char(' '));
+    setPicture(20, 20);
+    form->show();
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QLabel* label = form->MessageLB;
+    EXPECT_EQ(form->Height(), available.height());
+    EXPECT_EQ(form->Top(), available.top());
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().right(20).toStdString();
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("break0 break1")));
+    EXPECT_LE(drawnTextSize(label).height(), label->height());
+    EXPECT_LE(drawnTextSize(label).width(), label->width());
+    EXPECT_EQ(label->toolTip(), alarm->FMessage);
+    form->hide();
+
+    // The next alarm's short message is shown whole again, without the tooltip.
+    alarm->FMessage = QStringLiteral("Time for a break");
+    form->show();
+    EXPECT_EQ(label->text(), alarm->FMessage);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    EXPECT_LT(form->Height(), 250);
+    form->hide();
 }
 
 TEST_F(AlarmFormTest, TextsAndPictureAreTakenAtShowTime)
