@@ -256,12 +256,16 @@ void TMain_Form::FormCreate(vcl::TObject*)
     const QString settings = QStringLiteral("Settings");
     SetNaturalBreaks(KV_IniFormSource->ReadBool(settings, QStringLiteral("NaturalBreaks"), false),
                      KV_IniFormSource->ReadInteger(settings, QStringLiteral("NaturalBreakMinutes"), 5));
-    // Keep the window on the screen; one beyond the top or left edge is left where it is. The sums
+    // Keep the window on the monitor that holds its stored place, or on the primary one when no
+    // monitor does, by its outer frame; one beyond the top or left edge is left where it is. The sums
     // are wide: a damaged position near the largest integer must not wrap round and stay off screen.
-    if (vcl::Screen->Height() < static_cast<std::int64_t>(Top()) + Height())
-        SetTop(vcl::Screen->Height() - Height() - 40);
-    if (vcl::Screen->Width() < static_cast<std::int64_t>(Left()) + Width())
-        SetLeft(vcl::Screen->Width() - Width() - 20);
+    const QRect monitor = vcl::Screen->MonitorFromPoint(QPoint(Left(), Top())).BoundsRect;
+    const std::int64_t bottom = std::int64_t(monitor.top()) + monitor.height();
+    const std::int64_t right = std::int64_t(monitor.left()) + monitor.width();
+    if (bottom < static_cast<std::int64_t>(Top()) + Height())
+        SetTop(static_cast<int>(bottom - Height() - 40));
+    if (right < static_cast<std::int64_t>(Left()) + Width())
+        SetLeft(static_cast<int>(right - Width() - 20));
     FStoredPlace = QPoint(Left(), Top());
 
     // A file that is there but cannot be read is said once; the program goes on with the defaults
