@@ -56,3 +56,22 @@ outer_geometry() {
     read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
+
+# Splits the screen (start the desktop with E2E_SCREEN=2304x1024x24) into two monitors side by side:
+# the primary one, 1280 x 1024, at the left and a smaller one, 1024 x 768, at its right. Run once
+# the window manager is up: Xvfb forgets the monitors when its last client leaves.
+split_monitors() {
+    xrandr --setmonitor primary 1280/339x1024/271+0+0 screen >/dev/null || e2e_fail "xrandr could not set the monitors"
+    xrandr --setmonitor second 1024/271x768/203+1280+0 none >/dev/null || e2e_fail "xrandr could not set the monitors"
+    [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || e2e_fail "not two monitors: $(xrandr --listmonitors)"
+}
+
+# Waits until the window manager has framed window $1 (it has set _NET_FRAME_EXTENTS).
+wait_framed() {
+    local i
+    for i in $(seq 1 50); do
+        xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' && return 0
+        sleep 0.1
+    done
+    e2e_fail "window $1 was not framed"
+}

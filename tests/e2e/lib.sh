@@ -32,10 +32,10 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Starts Xvfb on a free display and openbox on it.
+# Starts Xvfb on a free display and openbox on it; E2E_SCREEN gives another screen size.
 e2e_start_desktop() {
     local fdfile="$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     local i
     for i in $(seq 1 100); do
