@@ -310,6 +310,8 @@ void TAlarm_Form::changeEvent(QEvent* event)
         // Each time the window comes to the front, keys wait a moment again: what the user was
         // typing for another program must not answer the alarm unread.
         m_keysDown.clear();
+        m_keysIgnored.clear();
+        m_lastRelease = {};
         m_frontSinceMs = isActiveWindow() ? nowMs() : -1;
     }
 }
@@ -320,18 +322,35 @@ bool TAlarm_Form::KeyCounts(const QKeyEvent* event)
     if (event->type() == QEvent::KeyRelease) {
         if (event->isAutoRepeat())
             return m_keysDown.contains(key);
-        return m_keysDown.remove(key);
+        const bool wasDown = m_keysDown.remove(key);
+        m_keysIgnored.remove(key);
+        m_lastRelease = {key, event->timestamp(), wasDown};
+        return wasDown;
     }
-    // A repeat of a key whose press came before the window was in front, or went unheeded.
-    if (event->isAutoRepeat())
-        return m_keysDown.contains(key);
-    if (m_frontSinceMs < 0 || !isActiveWindow())
+    // A held key repeats as a release and a press at the same moment, which the window system does
+    // not always mark as a repeat.
+    const bool pairedWithRelease =
+        event->timestamp() != 0 && m_lastRelease.key == key && m_lastRelease.timestamp == event->timestamp();
+    if (event->isAutoRepeat() || pairedWithRelease) {
+        // It counts only if the key's first press did.
+        if (m_keysDown.contains(key) || (pairedWithRelease && m_lastRelease.wasDown)) {
+            m_keysDown.insert(key);
+            return true;
+        }
+        m_keysIgnored.insert(key);
+        return false;
+    }
+    // Some window systems send a held key's repeats as plain presses: a key ignored once stays
+    // ignored until it is let go.
+    if (m_keysIgnored.contains(key))
         return false;
     const std::int64_t now = nowMs();
-    if (now < m_frontSinceMs)
+    if (m_frontSinceMs >= 0 && now < m_frontSinceMs)
         m_frontSinceMs = now; // the clock was set back: the moment starts again
-    if (now - m_frontSinceMs < KeyDelayMs)
+    if (m_frontSinceMs < 0 || !isActiveWindow() || now - m_frontSinceMs < KeyDelayMs) {
+        m_keysIgnored.insert(key);
         return false;
+    }
     m_keysDown.insert(key);
     return true;
 }

@@ -65,6 +65,13 @@ private:
     QString m_message;
     std::int64_t m_frontSinceMs = -1; // by the platform clock; -1 while the window is not in front
     QSet<int> m_keysDown;             // keys whose press was taken, so their repeats and release count
+    QSet<int> m_keysIgnored;          // keys whose press was not, until they are let go
+    struct
+    {
+        int key = 0;
+        unsigned long timestamp = 0;
+        bool wasDown = false;
+    } m_lastRelease;
 };
 
 extern TAlarm_Form* Alarm_Form;

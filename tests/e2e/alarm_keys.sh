@@ -21,13 +21,12 @@ switch_away_until_taken_back() {
 
 e2e_start_desktop
 ALARM_AGRESSIVE=1 write_alarm_ini
-# Another program's window, where the user is typing.
-xmessage -title OtherProgram "another program" &
-E2E_PIDS+=($!)
-other=$(e2e_wait_window OtherProgram 20) || e2e_fail "no other window"
-
 e2e_start_app
 e2e_wait_window Tovra >/dev/null || e2e_fail "no clock window"
+# Another program's window, where the user is typing; made once the window manager is well settled.
+xmessage -title OtherProgram "another program" &
+E2E_PIDS+=($!)
+other=$(e2e_wait_window OtherProgram 10) || e2e_fail "no other window"
 alarm=$(e2e_wait_window "Tovra Alarm" 15) || e2e_fail "the alarm did not fire"
 sleep 1.5 # OK is enabled
 

@@ -34,16 +34,31 @@ trap e2e_cleanup EXIT
 
 # Starts Xvfb on a free display and openbox on it; E2E_SCREEN gives another screen size.
 e2e_start_desktop() {
-    local fdfile="$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    local i
-    for i in $(seq 1 100); do
-        [ -s "$fdfile" ] && break
-        sleep 0.1
+    local attempt i n xvfb=
+    # A display of its own, picked at random well above those that desktops and other servers take
+    # (a nested Xwayland may hold a low one without a lock file); a server that cannot have it ends,
+    # and another number is tried.
+    for attempt in $(seq 1 10); do
+        n=$((RANDOM % 500 + 100))
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+        xvfb=$!
+        E2E_PIDS+=($xvfb)
+        for i in $(seq 1 50); do
+            kill -0 "$xvfb" 2>/dev/null || break
+            # Answered, and by this server: one that lost the display to another ends at once.
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                sleep 0.2
+                kill -0 "$xvfb" 2>/dev/null && break 2
+                break
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb" 2>/dev/null || true
+        xvfb=
     done
-    [ -s "$fdfile" ] || e2e_fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$fdfile")"
+    [ -n "$xvfb" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$n"
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     for i in $(seq 1 100); do

@@ -40,9 +40,11 @@ QWidget* keyTarget(QWidget* window)
     return focus && focus->window() == window ? focus : window;
 }
 
+/** Sends a key event stamped, as the window system does, with the moment it happened. */
 void sendKey(QWidget* window, QEvent::Type type, int key, bool autoRepeat = false)
 {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    event.setTimestamp(static_cast<ulong>(TimeToMSecs(Time())) + 1);
     QApplication::sendEvent(keyTarget(window), &event);
 }
 
@@ -341,10 +343,31 @@ TEST_F(AlarmFormTest, KeysCountOnlyOnceTheWindowHasBeenInFrontForASecond)
         sendKey(form, QEvent::KeyRelease, Qt::Key_Return, true);
         sendKey(form, QEvent::KeyPress, Qt::Key_Return, true);
     }
+    // Repeats the window system did not mark: a release and a press at the same moment.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        m_clock.advanceMs(400);
+        sendKey(form, QEvent::KeyRelease, Qt::Key_Return);
+        sendKey(form, QEvent::KeyPress, Qt::Key_Return);
+    }
+    m_clock.advanceMs(400);
     sendKey(form, QEvent::KeyRelease, Qt::Key_Return);
     EXPECT_TRUE(form->isVisible()) << "a key pressed before the window was in front closed it";
 
+    // The same where the window system sends a held key's repeats as presses without releases: the
+    // first comes within the second, so the key stays ignored until it is let go.
+    switchAway();
+    bringToFront();
+    m_clock.advanceMs(40);
+    sendKey(form, QEvent::KeyPress, Qt::Key_Return);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        m_clock.advanceMs(700);
+        sendKey(form, QEvent::KeyPress, Qt::Key_Return);
+    }
+    sendKey(form, QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible()) << "the repeats of a key held since the first second closed the alarm";
+
     // A key pressed now, seen from its start, is the user's answer.
+    m_clock.advanceMs(200);
     pressEnter(form);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->ModalResult(), mrOk);
