@@ -490,6 +490,7 @@ private:
     void readDocument();
     void refresh();
     void apply(const QString& section, const QString& key, const QByteArray& bytes);
+    void compactJournal();
     void parse(const QByteArray& bytes);
     Section& sectionFor(const QString& name);
     [[noreturn]] void refuse() const;
@@ -516,6 +517,7 @@ private:
     Identity m_known;             // the file as last read or written
     QString m_readError;
     std::vector<Pending> m_journal;
+    size_t m_compactAt = 4096;
     bool m_bom = false;
     LineEnd m_style = LineEnd::Lf;
     QByteArray m_target; // where the bytes go: the file a symbolic link points to, else the path
@@ -587,8 +589,11 @@ void TIniFile::Impl::readDocument()
     // O_NONBLOCK: a FIFO put in the file's place must not hang the program.
     const int fd = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            fail(QString::fromLocal8Bit(::strerror(errno)));
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR)
+            fail(QString::fromLocal8Bit(::strerror(error)));
+        // A file there that may not be read is read again only once it changes.
+        m_known = currentIdentity();
         return;
     }
     struct stat st{};
@@ -995,6 +1000,31 @@ void TIniFile::Impl::writeValue(const QString& section, const QString& ident, co
     Pending write{normalizeSection(section), normalizeKey(ident), flattenLineBreaks(value).toUtf8()};
     apply(write.section, write.key, write.bytes);
     m_journal.push_back(std::move(write));
+    // Stores that keep failing (a full disk) must not make the journal grow with every store.
+    if (m_journal.size() >= m_compactAt) {
+        compactJournal();
+        m_compactAt = std::max<size_t>(4096, 2 * m_journal.size());
+    }
+}
+
+// Keeps one write per key, the last one, at the place of the first: replayed, it gives the same
+// document, new keys in the order they were first made.
+void TIniFile::Impl::compactJournal()
+{
+    QHash<Name, size_t> at;
+    std::vector<Pending> kept;
+    kept.reserve(m_journal.size());
+    for (Pending& write : m_journal) {
+        const Name name{write.section + QChar(u'\x01') + write.key};
+        const auto it = at.constFind(name);
+        if (it == at.cend()) {
+            at.insert(name, kept.size());
+            kept.push_back(std::move(write));
+        } else {
+            kept[*it].bytes = std::move(write.bytes);
+        }
+    }
+    m_journal.swap(kept);
 }
 
 void TIniFile::Impl::apply(const QString& sectionName, const QString& key, const QByteArray& bytes)

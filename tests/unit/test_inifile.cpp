@@ -1059,4 +1059,23 @@ TEST_F(IniFileTest, ReadProblem_Should_NameWhyTheFileCannotBeRead_And_FollowTheF
     EXPECT_EQ(later.ReadInteger("S", "K", 0), 5);
 }
 
+// Many writes without a store (stores that keep failing) still put the last value of each key on
+// top of the file as it is now, new keys in the order they were made.
+TEST_F(IniFileTest, ManyWritesBetweenStores_Should_PutTheLastValueOfEachKeyOnTop)
+{
+    const QString file = path("many.ini");
+    writeBytes(file, "[S]\nA=0\n");
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadInteger("S", "A", -1), 0);
+    for (int i = 0; i < 30000; ++i) {
+        ini.WriteInteger("S", "A", i);
+        ini.WriteInteger("s", "b", i % 7);
+        ini.WriteInteger("T" + QString::number(i % 3), "K", i);
+    }
+    replaceBytes(file, "; hand\n[S]\nA=-5\nC=3\n");
+    EXPECT_EQ(ini.ReadInteger("S", "A", -1), 29999);
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(file), "; hand\n[S]\nA=29999\nC=3\nb=4\n\n[T0]\nK=29997\n\n[T1]\nK=29998\n\n[T2]\nK=29999\n");
+}
+
 } // namespace
