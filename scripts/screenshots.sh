@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Screenshots of the four windows under a private Xvfb with openbox, for the README.
 #   scripts/screenshots.sh [build/tovra-alarm] [docs/screenshots]
+# With SCALE=2 the program runs at QT_SCALE_FACTOR 2 and the files are named clock@2x.png and so on.
 # Needs ImageMagick's `import` (apt-get install imagemagick).
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(readlink -f "${2:-$here/../docs/screenshots}")
@@ -10,16 +11,21 @@ command -v import >/dev/null || { echo "ImageMagick's import is needed: apt-get 
 set -- "${1:-$here/../build/tovra-alarm}"
 source "$here/../tests/e2e/tray_lib.sh"
 
-shot() { import -frame -window "$1" "$out/$2.png"; echo "$out/$2.png"; }
+scale=${SCALE:-1}
+suffix=
+[ "$scale" = 1 ] || suffix="@${scale}x"
+shot() { import -frame -window "$1" "$out/$2$suffix.png"; echo "$out/$2$suffix.png"; }
+# A click on the clock window at a point of its design, in the screen's pixels.
+click_clock() { xdotool mousemove --window "$clock" "$(($1 * scale))" "$(($2 * scale))" click 1; }
 
 e2e_start_desktop
 e2e_start_tray
-e2e_start_app
+e2e_start_app QT_SCALE_FACTOR="$scale"
 clock=$(e2e_wait_window Tovra) || e2e_fail "no clock window"
 sleep 2.5
 shot "$clock" clock
 
-xdotool mousemove --window "$clock" 14 42 click 1
+click_clock 14 42
 settings=$(e2e_wait_window "Tovra Alarm Settings" 10) || e2e_fail "no settings dialog"
 e2e_select_first_alarm "$settings"
 sleep 0.3
@@ -34,7 +40,7 @@ sleep 0.5
 e2e_close_window "Tovra Alarm Settings"
 sleep 0.5
 
-xdotool mousemove --window "$clock" 74 42 click 1
+click_clock 74 42
 about=$(e2e_wait_window FR_AboutBox 10) || e2e_fail "no about box"
 sleep 0.5
 shot "$about" about
@@ -53,8 +59,8 @@ read -r px pw < <(xwininfo -id "$E2E_TRAY" | awk '/Absolute upper-left X/ {x = $
 left=$(( mx < px ? mx : px ))
 right=$(( mx + mw > px + pw ? mx + mw : px + pw ))
 import -window root "$E2E_TMP/root.png"
-convert "$E2E_TMP/root.png" -crop "$((right - left))x$((my + mh + 4))+$left+0" +repage "$out/tray-menu.png"
-echo "$out/tray-menu.png"
+convert "$E2E_TMP/root.png" -crop "$((right - left))x$((my + mh + 4))+$left+0" +repage "$out/tray-menu$suffix.png"
+echo "$out/tray-menu$suffix.png"
 xdotool key Escape
 sleep 0.3
 e2e_close_window Tovra
