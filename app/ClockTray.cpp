@@ -2,6 +2,7 @@
 #include "ClockTray.h"
 
 #include "Clock_Form.h"
+#include "Pause.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
@@ -49,6 +50,8 @@ private:
 QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay)
 {
     const QString name = QStringLiteral("Tovra Alarm");
+    if (state.pausedUntil != 0)
+        return name + u'\n' + PausedText(state.pausedUntil);
     if (!state.alarmSet)
         return (state.alarmUp ? AlarmTitlePrefix() + name : name) + u'\n' + QStringLiteral("No Alarm Due");
     const QString next = CaptionHeading(2) + QStringLiteral(": ") + ClockTimeText(state.nextAlarm);
@@ -65,8 +68,11 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
     , m_menu(std::make_unique<QMenu>())
 {
     m_menu->setObjectName(QStringLiteral("MN_Tray"));
-    // The clock window's own commands, in its menu's words. Pause goes in after Settings.
+    // The clock window's own commands, in its menu's words.
     SettingsItem = m_menu->addAction(QStringLiteral("&Settings"));
+    // The clock window's own pause items: of the two, the one that applies is shown.
+    m_menu->addAction(m_clock.Pause1);
+    m_menu->addAction(m_clock.Resume1);
     ResetItem = m_menu->addAction(QStringLiteral("&Reset Alarm"));
     AboutItem = m_menu->addAction(QStringLiteral("&About"));
     // The clock window's own item, so the two menus always agree; shown where the window shows it.
@@ -84,6 +90,7 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
     vcl::Connect(m_menu.get(), &QMenu::aboutToShow, m_menu.get(), [this] {
         enableItems();
         m_clock.UpdateStartAtLogin();
+        m_clock.UpdatePauseMenu();
     });
 
     if (vcl::Application) {
@@ -123,6 +130,7 @@ TrayState ClockTray::State() const
         state.alarmUp = vcl::Application->Title().startsWith(AlarmTitlePrefix());
         state.minimized = vcl::Application->IsMinimized();
     }
+    state.pausedUntil = m_clock.FPausedUntil;
     // Ticks go on while the windows are freed at exit: the settings dialog may be gone already.
     if (const TAlarmSetting* current = Settings ? Settings->FCurrentAlarm : nullptr) {
         state.alarmSet = true;

@@ -21,11 +21,13 @@ struct TrayState
     bool minimized = false;
     bool alarmSet = false;
     vcl::TDateTime nextAlarm = 0;
+    /** When a pause ends; 0 when not paused. */
+    vcl::TDateTime pausedUntil = 0;
 };
 
 /** The tooltip of `state` at `timeOfDay`: the program's name, then the next alarm and the time left
  *  in the clock window's own formats, or "No Alarm Due"; while an alarm is up, "ALARM!" and that
- *  alarm's time. */
+ *  alarm's time; while paused, until when. */
 QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay);
 
 /** The clock window's tray icon: it follows the application's announcements and the clock's tick,

@@ -189,10 +189,22 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     MN_NaturalBreaks->setObjectName(QStringLiteral("MN_NaturalBreaks"));
     NaturalBreaks1 = MN_Main->addMenu(MN_NaturalBreaks);
     NaturalBreaks1->setVisible(false);
+    N3 = MN_Main->addSeparator();
+    MN_Pause = new QMenu(QStringLiteral("Pause reminders"), MN_Main);
+    MN_Pause->setObjectName(QStringLiteral("MN_Pause"));
+    for (const PauseLength length :
+         {PauseLength::HalfHour, PauseLength::Hour, PauseLength::TwoHours, PauseLength::UntilTomorrow})
+        vcl::Connect(MN_Pause->addAction(PauseLengthText(length)), &QAction::triggered, this,
+                     [this, length] { Pause(length); });
+    Pause1 = MN_Main->addMenu(MN_Pause);
+    Resume1 = MN_Main->addAction(QStringLiteral("Resume"));
+    vcl::Connect(Resume1, &QAction::triggered, this, [this] { Resume1Click(this); });
+    UpdatePauseMenu();
     // The entry can be changed by other programs while this one runs: read it each time the menu opens.
     connect(MN_Main, &QMenu::aboutToShow, this, [this] {
         UpdateStartAtLogin();
         UpdateNaturalBreaksMenu();
+        UpdatePauseMenu();
     });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -256,6 +268,11 @@ void TMain_Form::FormCreate(vcl::TObject*)
     const QString settings = QStringLiteral("Settings");
     SetNaturalBreaks(KV_IniFormSource->ReadBool(settings, QStringLiteral("NaturalBreaks"), false),
                      KV_IniFormSource->ReadInteger(settings, QStringLiteral("NaturalBreakMinutes"), 5));
+    // A pause that ended while the program was not running is over; a damaged one is no pause.
+    if (const auto until = PauseEndFromText(KV_IniFormSource->ReadString(settings, QStringLiteral("PausedUntil"), {}));
+        until && *until > vcl::Now())
+        FPausedUntil = *until;
+    UpdatePauseMenu();
     // Keep the window on the monitor that holds its stored place, or on the primary one when no
     // monitor does, by its outer frame; one beyond the top or left edge is left where it is. The sums
     // are wide: a damaged position near the largest integer must not wrap round and stay off screen.
@@ -298,6 +315,8 @@ void TMain_Form::StoreClockPass()
         KV_IniFormSource->WriteBool(settings, QStringLiteral("NaturalBreaks"), FNaturalBreaks);
     if (FNaturalBreakMinutes != 5 || present(QStringLiteral("NaturalBreakMinutes")))
         KV_IniFormSource->WriteInteger(settings, QStringLiteral("NaturalBreakMinutes"), FNaturalBreakMinutes);
+    if (Paused() || present(QStringLiteral("PausedUntil")))
+        KV_IniFormSource->WriteString(settings, QStringLiteral("PausedUntil"), Paused() ? PauseEndToText(FPausedUntil) : QString());
     KV_IniFormSource->Save();
 }
 
@@ -389,22 +408,78 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     // loading runs an event loop): skip what needs a window that does not exist yet.
     if (!Settings)
         return;
-    const int windowMode = Settings->WindowCaptionRG->ItemIndex();
-    IndicatorLB->setText(CaptionText(windowMode));
-    IndicatorGB->setTitle(CaptionHeading(windowMode));
-    if (vcl::Application)
-        vcl::Application->SetTitle(CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
+    if (Paused() && std::llround(vcl::Now() * vcl::MSecsPerDay) >= std::llround(FPausedUntil * vcl::MSecsPerDay))
+        EndPause();
+    UpdateCaptions();
     if (const TAlarmSetting* current = Settings->FCurrentAlarm)
         Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
         Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
     // An alarm that falls due while the user is away from the desk does not fire.
     const bool away = FollowPresence();
-    if (!away && Settings->FCurrentAlarm && Settings->FCurrentAlarm->IsDue() && Alarm_Form)
+    if (!away && !Paused() && Settings->FCurrentAlarm && Settings->FCurrentAlarm->IsDue() && Alarm_Form)
         FireCurrentAlarm();
     Settings->UpdateCurrentAlarm();
     if (m_tray)
         m_tray->Update();
+}
+
+void TMain_Form::UpdateCaptions()
+{
+    if (!Settings)
+        return;
+    if (Paused()) {
+        // The window is too narrow for the whole sentence: its heading begins it.
+        IndicatorLB->setText(PausedUntilTime(FPausedUntil));
+        IndicatorGB->setTitle(QStringLiteral("Paused until"));
+        if (vcl::Application)
+            vcl::Application->SetTitle(PausedText(FPausedUntil));
+        return;
+    }
+    const int windowMode = Settings->WindowCaptionRG->ItemIndex();
+    IndicatorLB->setText(CaptionText(windowMode));
+    IndicatorGB->setTitle(CaptionHeading(windowMode));
+    if (vcl::Application)
+        vcl::Application->SetTitle(CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
+}
+
+void TMain_Form::Pause(PauseLength length)
+{
+    FPausedUntil = PauseEnd(length, vcl::Now());
+    UpdatePauseMenu();
+    UpdateCaptions();
+    if (m_tray)
+        m_tray->Update();
+    RequestStore();
+}
+
+void TMain_Form::Resume1Click(vcl::TObject*)
+{
+    if (!Paused())
+        return;
+    EndPause();
+    UpdateCaptions();
+    if (m_tray)
+        m_tray->Update();
+}
+
+void TMain_Form::EndPause()
+{
+    FPausedUntil = 0;
+    UpdatePauseMenu();
+    if (Settings) {
+        for (int i = 0; i < Settings->AlarmList->Count(); ++i)
+            if (TAlarmSetting* alarm = Settings->AlarmAt(i))
+                alarm->Reset();
+        Settings->UpdateCurrentAlarm();
+    }
+    RequestStore();
+}
+
+void TMain_Form::UpdatePauseMenu()
+{
+    Pause1->setVisible(!Paused());
+    Resume1->setVisible(Paused());
 }
 
 void TMain_Form::FireCurrentAlarm()

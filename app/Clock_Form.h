@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Pause.h"
 #include "platform/Forms.h"
 
 #include <QElapsedTimer>
@@ -56,6 +57,10 @@ public:
     QAction* StartAtLogin1;
     QMenu* MN_NaturalBreaks;
     QAction* NaturalBreaks1;
+    QAction* N3;
+    QMenu* MN_Pause;
+    QAction* Pause1;
+    QAction* Resume1;
 
     /** The preferences file that KV_IniFile of a clock window made from now on names: the bare
      *  "TovraAlarm.INI" unless start-up was given another. */
@@ -86,6 +91,16 @@ public:
     int FNaturalBreakMinutes = 5;
     void SetNaturalBreaks(bool on, int minutes);
 
+    /** Pause: until FPausedUntil no alarm fires, and the indicator and the taskbar say until when;
+     *  0 when not paused. When it ends, by the clock or by Resume, every alarm's schedule starts
+     *  afresh. Kept in the preferences, so that it outlasts a restart. */
+    vcl::TDateTime FPausedUntil = 0;
+    bool Paused() const { return FPausedUntil != 0; }
+    void Pause(PauseLength length);
+    void Resume1Click(vcl::TObject* Sender);
+    /** Shows "Pause reminders" or "Resume", whichever applies now, in this window's menu and the tray's. */
+    void UpdatePauseMenu();
+
     /** Gives the clock window its tray icon, which then follows the window until it is freed. */
     void AttachTray(TrayIcon& icon);
     ClockTray* Tray() const { return m_tray.get(); }
@@ -110,6 +125,10 @@ protected:
 
 private:
     void FireCurrentAlarm();
+    /** The indicator, its heading and the taskbar text, as the tick sets them. */
+    void UpdateCaptions();
+    /** Ends a pause: every alarm's schedule starts afresh from now. */
+    void EndPause();
     /** This window's save pass: its own options, then its window keys. */
     void StoreClockPass();
 

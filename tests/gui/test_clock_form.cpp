@@ -355,16 +355,17 @@ TEST_F(ClockWindow, StartAtLoginComesAfterTheMenusOwnItemsOnlyWithAnAutostartSer
 {
     const QStringList own{QStringLiteral("&Settings"), QStringLiteral("&Minimize"), QStringLiteral("&Reset Alarm"),
                           QStringLiteral("&About"), QStringLiteral("-"), QStringLiteral("E&xit")};
-    EXPECT_EQ(menuTexts(Main_Form->MN_Main), own);
+    const QStringList pause{QStringLiteral("-"), QStringLiteral("Pause reminders")};
+    EXPECT_EQ(menuTexts(Main_Form->MN_Main), own + pause);
 
     FakeAutostart autostart;
     Main_Form->SetAutostart(&autostart);
-    const QStringList withAutostart = own + QStringList{QStringLiteral("-"), QStringLiteral("Start at login")};
+    const QStringList withAutostart = own + QStringList{QStringLiteral("-"), QStringLiteral("Start at login")} + pause;
     EXPECT_EQ(menuTexts(Main_Form->MN_Main), withAutostart);
     EXPECT_TRUE(Main_Form->StartAtLogin1->isCheckable());
     EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
     Main_Form->SetAutostart(nullptr);
-    EXPECT_EQ(menuTexts(Main_Form->MN_Main), own);
+    EXPECT_EQ(menuTexts(Main_Form->MN_Main), own + pause);
 }
 
 TEST_F(ClockWindow, StartAtLoginTurnsTheEntryOnAndOffAndShowsWhatItIs)
@@ -453,7 +454,9 @@ TEST_F(ClockWindow, NaturalBreaksAreChosenInTheMenuAndGreyedWhereNoIdleTimeCanBe
     FakeIdleSource idle;
     Main_Form->SetIdleSource(&idle);
     const QStringList withAutostart = menuTexts(Main_Form->MN_Main);
-    EXPECT_EQ(withAutostart.last(), QStringLiteral("Natural breaks"));
+    ASSERT_GE(withAutostart.size(), 3);
+    EXPECT_EQ(withAutostart.mid(withAutostart.size() - 3),
+              (QStringList{"Natural breaks", "-", "Pause reminders"}));
     EXPECT_TRUE(Main_Form->NaturalBreaks1->isEnabled());
     EXPECT_EQ(naturalBreakChoices(),
               (QStringList{"*Off", "After 5 minutes idle", "After 10 minutes idle", "After 15 minutes idle",

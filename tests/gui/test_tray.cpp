@@ -278,7 +278,7 @@ TEST_F(Tray, TheMenuGivesTheClockWindowsCommandsAndExitClosesAnOpenWindowFirst)
 {
     Main_Form->AttachTray(m_tray);
     ASSERT_EQ(m_tray.menu, Main_Form->Tray()->Menu());
-    EXPECT_EQ(menuTexts(), QStringList({"&Settings", "&Reset Alarm", "&About", "-", "E&xit"}));
+    EXPECT_EQ(menuTexts(), QStringList({"&Settings", "Pause reminders", "&Reset Alarm", "&About", "-", "E&xit"}));
 
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
     Main_Form->Tray()->ResetItem->trigger();
@@ -327,8 +327,9 @@ TEST_F(Tray, StartAtLoginIsInTheMenuWithAnAutostartServiceAndAgreesWithTheClockW
     OnOffAutostart autostart;
     Main_Form->SetAutostart(&autostart);
     Main_Form->AttachTray(m_tray);
-    EXPECT_EQ(menuTexts(), QStringList({"&Settings", "&Reset Alarm", "&About", "Start at login", "-", "E&xit"}));
-    QAction* item = m_tray.menu->actions().at(3);
+    EXPECT_EQ(menuTexts(),
+              QStringList({"&Settings", "Pause reminders", "&Reset Alarm", "&About", "Start at login", "-", "E&xit"}));
+    QAction* item = m_tray.menu->actions().at(5); // after the hidden "Resume"
     ASSERT_TRUE(item->isCheckable());
 
     item->trigger();

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#include "Pause.h"
+
+#include "Clock_Form.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+std::int64_t wholeMs(vcl::TDateTime moment)
+{
+    return std::llround(moment * vcl::MSecsPerDay);
+}
+} // namespace
+
+vcl::TDateTime PauseEnd(PauseLength length, vcl::TDateTime now)
+{
+    const auto after = [now](int minutes) {
+        // In whole milliseconds, so the end reads as the minute it was meant to be.
+        return static_cast<double>(wholeMs(now) + std::int64_t{minutes} * 60'000) / vcl::MSecsPerDay;
+    };
+    switch (length) {
+    case PauseLength::HalfHour:
+        return after(30);
+    case PauseLength::Hour:
+        return after(60);
+    case PauseLength::TwoHours:
+        return after(120);
+    case PauseLength::UntilTomorrow:
+        break;
+    }
+    return std::floor(now) + 1;
+}
+
+QString PauseLengthText(PauseLength length)
+{
+    switch (length) {
+    case PauseLength::HalfHour:
+        return QStringLiteral("30 minutes");
+    case PauseLength::Hour:
+        return QStringLiteral("1 hour");
+    case PauseLength::TwoHours:
+        return QStringLiteral("2 hours");
+    case PauseLength::UntilTomorrow:
+        break;
+    }
+    return QStringLiteral("Until tomorrow");
+}
+
+QString PausedUntilTime(vcl::TDateTime until)
+{
+    if (wholeMs(until) % vcl::MSecsPerDay == 0)
+        return QStringLiteral("tomorrow");
+    return ClockTimeText(until);
+}
+
+QString PausedText(vcl::TDateTime until)
+{
+    return QStringLiteral("Paused until ") + PausedUntilTime(until);
+}
+
+QString PauseEndToText(vcl::TDateTime until)
+{
+    return vcl::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), until);
+}
+
+std::optional<vcl::TDateTime> PauseEndFromText(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto part = [&match](int n) { return match.captured(n).toInt(); };
+    const QDate date(part(1), part(2), part(3));
+    const QTime time(part(4), part(5), part(6));
+    if (!date.isValid() || !time.isValid() || part(1) < 1900)
+        return std::nullopt;
+    return vcl::EncodeDate(date.year(), date.month(), date.day())
+           + vcl::EncodeTime(time.hour(), time.minute(), time.second(), 0);
+}

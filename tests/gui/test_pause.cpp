@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: MIT
+#include "about/About_Form.h"
+#include "alarm/TAlarmSettings_Unit.h"
+#include "app/ClockTray.h"
+#include "app/Clock_Form.h"
+#include "app/Pause.h"
+#include "app/Startup.h"
+#include "notify/Alarm_Form_Unit.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "settings/Settings_Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using namespace vcl;
+
+namespace
+{
+
+const TDateTime kMonday = EncodeDate(2025, 3, 3);
+
+TDateTime at(int hour, int minute, int second = 0)
+{
+    return kMonday + EncodeTime(hour, minute, second, 0);
+}
+
+std::int64_t ms(TDateTime moment)
+{
+    return std::llround(moment * MSecsPerDay);
+}
+
+/** A tray that keeps the last tooltip it was told. */
+class ToolTipTray final : public TrayIcon
+{
+public:
+    void show(const TrayLook& look) override { toolTip = look.toolTip; }
+    void hide() override {}
+    void setMenu(QMenu* m) override { menu = m; }
+    QString toolTip;
+    QMenu* menu = nullptr;
+};
+
+class Pausing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_savedFormats = FormatSettings;
+        SetDisplayFormats();
+        open();
+    }
+
+    void TearDown() override
+    {
+        close();
+        FormatSettings = m_savedFormats;
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+
+    void open()
+    {
+        m_app = std::make_unique<TApplication>();
+        m_app->CreateForm(Main_Form);
+        m_app->CreateForm(Settings);
+        m_app->CreateForm(Alarm_Form);
+        m_app->CreateForm(FR_AboutBox);
+        Settings->AlarmList->Clear();
+        Settings->UpdateCurrentAlarm();
+        Settings->WindowCaptionRG->SetItemIndex(3);
+        Settings->ApplicationCaptionRG->SetItemIndex(3);
+    }
+
+    void close()
+    {
+        m_app->DestroyForms();
+        m_app.reset();
+        Main_Form = nullptr;
+        Settings = nullptr;
+        Alarm_Form = nullptr;
+        FR_AboutBox = nullptr;
+    }
+
+    /** A repeating 8:00 to 17:00 alarm every `interval` minutes, enabled, next due at `next`. */
+    TAlarmSetting* addAlarm(TDateTime next, int interval = 15)
+    {
+        auto record = std::make_unique<TAlarmSetting>();
+        record->FRepeating = true;
+        record->FStartTime = EncodeTime(8, 0, 0, 0);
+        record->FEndTime = EncodeTime(17, 0, 0, 0);
+        record->FInterval = interval;
+        record->FNextTime = next;
+        TAlarmSetting* raw = record.get();
+        const int index = Settings->AlarmList->Add(raw->Describe(), std::move(record));
+        Settings->AlarmList->SetChecked(index, true);
+        Settings->UpdateCurrentAlarm();
+        return raw;
+    }
+
+    /** Ticks at `moment`; true when the alarm window opened (it is closed at once). */
+    bool tickAt(TDateTime moment)
+    {
+        m_clock.set(moment);
+        bool fired = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (Alarm_Form->isVisible()) {
+                fired = true;
+                Alarm_Form->close();
+            }
+        });
+        watch.start();
+        Main_Form->TM_Clock->Fire();
+        return fired;
+    }
+
+    QString settingsSection() const
+    {
+        QFile file(m_config.filePath(QStringLiteral("TovraAlarm.INI")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype section = text.indexOf(QLatin1String("[Settings]"));
+        return section < 0 ? QString() : text.mid(section, text.indexOf(u'[', section + 1) - section);
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_savedConfig;
+    ScopedMessageCapture m_boxes; // the default alarm's picture warning, if any
+    ScopedClock m_clock{at(9, 30, 20)};
+    TFormatSettings m_savedFormats;
+    ToolTipTray m_tray; // outlives the clock window that is given it
+    std::unique_ptr<TApplication> m_app;
+};
+
+QStringList visibleTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+TEST(Pause, EndsAfterItsLengthOrAtTheStartOfTomorrowAndSaysWhenInTheClocksFormat)
+{
+    const TFormatSettings saved = FormatSettings;
+    SetDisplayFormats();
+    struct Case
+    {
+        PauseLength length;
+        TDateTime now;
+        TDateTime end;
+        const char* text;
+    };
+    const Case cases[] = {
+        {PauseLength::HalfHour, at(14, 0, 0), at(14, 30, 0), "Paused until 2:30pm"},
+        {PauseLength::Hour, at(9, 30, 20), at(10, 30, 20), "Paused until 10:30am"},
+        {PauseLength::TwoHours, at(11, 15, 0), at(13, 15, 0), "Paused until 1:15pm"},
+        // Past midnight the time is tomorrow's.
+        {PauseLength::TwoHours, at(23, 0, 0), kMonday + 1 + EncodeTime(1, 0, 0, 0), "Paused until 1:00am"},
+        {PauseLength::UntilTomorrow, at(9, 30, 20), kMonday + 1, "Paused until tomorrow"},
+        {PauseLength::UntilTomorrow, at(23, 59, 59), kMonday + 1, "Paused until tomorrow"},
+        {PauseLength::UntilTomorrow, kMonday, kMonday + 1, "Paused until tomorrow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TDateTime end = PauseEnd(c.length, c.now);
+        EXPECT_EQ(ms(end), ms(c.end));
+        EXPECT_EQ(PausedText(end), QString::fromUtf8(c.text));
+        const auto back = PauseEndFromText(PauseEndToText(end));
+        ASSERT_TRUE(back.has_value()) << qPrintable(PauseEndToText(end));
+        EXPECT_EQ(ms(*back), ms(c.end) / 1000 * 1000);
+    }
+    EXPECT_EQ(PauseEndToText(kMonday + 1 + EncodeTime(14, 5, 9, 0)), QStringLiteral("2025-03-04 14:05:09"));
+    for (const char* damaged : {"", "tomorrow", "2025-03-04", "2025-02-30 10:00:00", "2025-03-04 25:00:00",
+                                "0000-01-01 00:00:00", "2025-03-04 10:00:00 extra", "45720.5"})
+        EXPECT_FALSE(PauseEndFromText(QString::fromUtf8(damaged)).has_value()) << damaged;
+    FormatSettings = saved;
+}
+
+TEST_F(Pausing, NoAlarmFiresWhileTheWindowTaskbarAndTraySayUntilWhenThenEveryScheduleRestarts)
+{
+    ToolTipTray& tray = m_tray;
+    Main_Form->AttachTray(tray);
+    TAlarmSetting* current = addAlarm(at(9, 45, 0));
+    TAlarmSetting* other = addAlarm(at(10, 0, 0), 20);
+    ASSERT_EQ(Settings->FCurrentAlarm, current);
+
+    m_clock.set(at(9, 30, 0));
+    Main_Form->Pause(PauseLength::HalfHour);
+    // Said at once, not only from the next tick on.
+    EXPECT_EQ(Main_Form->IndicatorGB->title(), QStringLiteral("Paused until"));
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("10:00am"));
+    EXPECT_EQ(Application->Title(), QStringLiteral("Paused until 10:00am"));
+    EXPECT_EQ(tray.toolTip, QStringLiteral("Tovra Alarm\nPaused until 10:00am"));
+
+    // Both alarms fall due during the pause: neither fires, whatever the caption modes.
+    for (const TDateTime moment : {at(9, 30, 21), at(9, 45, 0), at(9, 45, 1), at(9, 52, 0), at(10, 0, 0) - 0.001 / 86400}) {
+        SCOPED_TRACE(qPrintable(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), moment)));
+        EXPECT_FALSE(tickAt(moment));
+        EXPECT_TRUE(Main_Form->Paused());
+        EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("10:00am"));
+        EXPECT_EQ(Main_Form->IndicatorGB->title(), QStringLiteral("Paused until"));
+        EXPECT_EQ(Application->Title(), QStringLiteral("Paused until 10:00am"));
+        EXPECT_EQ(tray.toolTip, QStringLiteral("Tovra Alarm\nPaused until 10:00am"));
+    }
+
+    // The tick at its end: every schedule starts afresh from that moment, and the modes come back.
+    EXPECT_FALSE(tickAt(at(10, 0, 0)));
+    EXPECT_FALSE(Main_Form->Paused());
+    EXPECT_EQ(ms(current->FNextTime), ms(at(10, 15, 0)));
+    EXPECT_EQ(ms(other->FNextTime), ms(at(10, 20, 0)));
+    EXPECT_EQ(Main_Form->IndicatorGB->title(), QStringLiteral("Time Remaining"));
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("15:00"));
+    EXPECT_EQ(Application->Title(), QStringLiteral("15:00"));
+    EXPECT_EQ(tray.toolTip, QStringLiteral("Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 15:00"));
+
+    // And the alarms fire again as they fall due.
+    EXPECT_TRUE(tickAt(at(10, 15, 1)));
+}
+
+TEST_F(Pausing, ResumeFromEitherMenuEndsThePauseAndEachMenuOffersWhatApplies)
+{
+    ToolTipTray& tray = m_tray;
+    Main_Form->AttachTray(tray);
+    ASSERT_NE(tray.menu, nullptr);
+    TAlarmSetting* alarm = addAlarm(at(9, 45, 0));
+
+    ASSERT_EQ(Main_Form->MN_Pause->actions().size(), 4);
+    QStringList lengths;
+    for (const QAction* action : Main_Form->MN_Pause->actions())
+        lengths << action->text();
+    EXPECT_EQ(lengths, (QStringList{"30 minutes", "1 hour", "2 hours", "Until tomorrow"}));
+    EXPECT_EQ(visibleTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Pause reminders", "&Reset Alarm"}));
+
+    // Chosen in the tray's menu: it is the clock window's own submenu.
+    tray.menu->actions().at(1)->menu()->actions().at(3)->trigger();
+    EXPECT_EQ(ms(Main_Form->FPausedUntil), ms(kMonday + 1));
+    EXPECT_EQ(Application->Title(), QStringLiteral("Paused until tomorrow"));
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("tomorrow"));
+    emit Main_Form->MN_Main->aboutToShow();
+    EXPECT_EQ(visibleTexts(Main_Form->MN_Main).last(), QStringLiteral("Resume"));
+    emit tray.menu->aboutToShow();
+    EXPECT_EQ(visibleTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Resume", "&Reset Alarm"}));
+    EXPECT_TRUE(Main_Form->StorePending()) << "a pause is stored soon after, as any change";
+
+    m_clock.set(at(11, 2, 0));
+    Main_Form->Resume1->trigger();
+    EXPECT_FALSE(Main_Form->Paused());
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(11, 17, 0))) << "the schedule starts afresh";
+    EXPECT_EQ(Application->Title(), QStringLiteral("15:00"));
+    EXPECT_EQ(visibleTexts(Main_Form->MN_Main).last(), QStringLiteral("Pause reminders"));
+    EXPECT_EQ(visibleTexts(tray.menu).at(1), QStringLiteral("Pause reminders"));
+
+    // A pause from the clock window's menu, resumed from the tray's.
+    Main_Form->MN_Pause->actions().at(2)->trigger();
+    EXPECT_EQ(ms(Main_Form->FPausedUntil), ms(at(13, 2, 0)));
+    tray.menu->actions().at(2)->trigger();
+    EXPECT_FALSE(Main_Form->Paused());
+}
+
+TEST_F(Pausing, APauseIsKeptInTheSettingsSectionAndOneThatHasEndedIsNotTakenUp)
+{
+    addAlarm(at(9, 45, 0));
+    // Without a pause the file has no such key: a program never paused writes what it always wrote.
+    Main_Form->StorePreferences();
+    EXPECT_FALSE(settingsSection().contains(QLatin1String("PausedUntil"))) << qPrintable(settingsSection());
+
+    Main_Form->Pause(PauseLength::UntilTomorrow);
+    close();
+    EXPECT_TRUE(settingsSection().contains(QLatin1String("\nPausedUntil=2025-03-04 00:00:00")))
+        << qPrintable(settingsSection());
+
+    // A restart later the same day is still paused, and says so from its first tick.
+    m_clock.set(at(16, 0, 0));
+    open();
+    EXPECT_EQ(ms(Main_Form->FPausedUntil), ms(kMonday + 1));
+    addAlarm(at(16, 0, 0));
+    EXPECT_FALSE(tickAt(at(16, 0, 1)));
+    EXPECT_EQ(Application->Title(), QStringLiteral("Paused until tomorrow"));
+    close();
+
+    // A timed pause is kept too.
+    m_clock.set(kMonday + 1 + EncodeTime(8, 0, 0, 0));
+    open();
+    EXPECT_FALSE(Main_Form->Paused()) << "the pause ended while the program was not running";
+    Main_Form->Pause(PauseLength::Hour);
+    close();
+    EXPECT_TRUE(settingsSection().contains(QLatin1String("\nPausedUntil=2025-03-04 09:00:00")))
+        << qPrintable(settingsSection());
+    open();
+    EXPECT_EQ(ms(Main_Form->FPausedUntil), ms(kMonday + 1 + EncodeTime(9, 0, 0, 0)));
+
+    // Resumed: the file says there is no pause, rather than keeping the old one.
+    Main_Form->Resume1Click(Main_Form);
+    close();
+    EXPECT_TRUE(settingsSection().contains(QLatin1String("\nPausedUntil=\n"))) << qPrintable(settingsSection());
+    open();
+    EXPECT_FALSE(Main_Form->Paused());
+}
