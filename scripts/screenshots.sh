@@ -51,7 +51,7 @@ sleep 0.3
 read -r icon x y < <(e2e_tray_icon) || e2e_fail "the icon did not dock"
 xdotool mousemove "$x" "$y" click 3
 menu=$(e2e_wait_popup "$icon") || e2e_fail "no tray menu"
-xdotool mousemove "$x" "$((y + 200))" # no item highlighted
+xdotool mousemove 10 1000 # no item highlighted
 sleep 0.5
 read -r mx my mw mh < <(xwininfo -id "$menu" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
