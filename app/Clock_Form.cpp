@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/Termination.h"
+#include "services/AlarmSound.h"
 #include "services/Autostart.h"
 #include "services/IdleTime.h"
 #include "settings/Settings_Form.h"
@@ -189,6 +190,10 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     MN_NaturalBreaks->setObjectName(QStringLiteral("MN_NaturalBreaks"));
     NaturalBreaks1 = MN_Main->addMenu(MN_NaturalBreaks);
     NaturalBreaks1->setVisible(false);
+    AlarmSound1 = MN_Main->addAction(QStringLiteral("Sound with alarms"));
+    AlarmSound1->setCheckable(true);
+    AlarmSound1->setVisible(false);
+    vcl::Connect(AlarmSound1, &QAction::triggered, this, [this] { AlarmSound1Click(this); });
     N3 = MN_Main->addSeparator();
     MN_Pause = new QMenu(QStringLiteral("Pause reminders"), MN_Main);
     MN_Pause->setObjectName(QStringLiteral("MN_Pause"));
@@ -272,6 +277,8 @@ void TMain_Form::FormCreate(vcl::TObject*)
     if (const auto until = PauseEndFromText(KV_IniFormSource->ReadString(settings, QStringLiteral("PausedUntil"), {}));
         until && *until > vcl::Now())
         FPausedUntil = *until;
+    FPlaySound = KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmSound"), false);
+    AlarmSound1->setChecked(FPlaySound);
     UpdatePauseMenu();
     // Keep the window on the monitor that holds its stored place, or on the primary one when no
     // monitor does, by its outer frame; one beyond the top or left edge is left where it is. The sums
@@ -315,6 +322,8 @@ void TMain_Form::StoreClockPass()
         KV_IniFormSource->WriteBool(settings, QStringLiteral("NaturalBreaks"), FNaturalBreaks);
     if (FNaturalBreakMinutes != 5 || present(QStringLiteral("NaturalBreakMinutes")))
         KV_IniFormSource->WriteInteger(settings, QStringLiteral("NaturalBreakMinutes"), FNaturalBreakMinutes);
+    if (FPlaySound || present(QStringLiteral("AlarmSound")))
+        KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmSound"), FPlaySound);
     if (Paused() || present(QStringLiteral("PausedUntil")))
         KV_IniFormSource->WriteString(settings, QStringLiteral("PausedUntil"), Paused() ? PauseEndToText(FPausedUntil) : QString());
     KV_IniFormSource->Save();
@@ -499,7 +508,13 @@ void TMain_Form::FireCurrentAlarm()
     if (vcl::Application)
         vcl::Application->SetTitle(AlarmTitlePrefix() + CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
 
+    // A long sound in the theme stops with the window, however it is closed.
+    const bool sound = FPlaySound && FAlarmSound;
+    if (sound)
+        FAlarmSound->play();
     Alarm_Form->ShowModal();
+    if (sound)
+        FAlarmSound->stop();
 
     if (wasMinimized && vcl::Application) {
         vcl::Application->Minimize();
@@ -569,6 +584,20 @@ void TMain_Form::SetNaturalBreaks(bool on, int minutes)
     FNaturalBreakMinutes = std::clamp(minutes, 1, 24 * 60);
     // A new watch when the option changes: no away state carries over from before.
     FPresence.reset();
+}
+
+void TMain_Form::SetAlarmSound(AlarmSound* sound)
+{
+    FAlarmSound = sound;
+    AlarmSound1->setVisible(FAlarmSound != nullptr);
+}
+
+void TMain_Form::AlarmSound1Click(vcl::TObject*)
+{
+    FPlaySound = AlarmSound1->isChecked();
+    if (!FPlaySound && FAlarmSound)
+        FAlarmSound->stop();
+    RequestStore();
 }
 
 void TMain_Form::UpdateNaturalBreaksMenu()

@@ -21,6 +21,7 @@ class TKVIniFormSource;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class AlarmSound;
 class Autostart;
 class IdleSource;
 class PresenceWatch;
@@ -57,6 +58,7 @@ public:
     QAction* StartAtLogin1;
     QMenu* MN_NaturalBreaks;
     QAction* NaturalBreaks1;
+    QAction* AlarmSound1;
     QAction* N3;
     QMenu* MN_Pause;
     QAction* Pause1;
@@ -90,6 +92,12 @@ public:
     bool FNaturalBreaks = false;
     int FNaturalBreakMinutes = 5;
     void SetNaturalBreaks(bool on, int minutes);
+
+    /** Where an alarm's sound is played; without one the choice is not shown. */
+    void SetAlarmSound(AlarmSound* sound);
+    /** The desktop's alarm sound as an alarm opens, stopped when it closes. Off by default. */
+    bool FPlaySound = false;
+    void AlarmSound1Click(vcl::TObject* Sender);
 
     /** Pause: until FPausedUntil no alarm fires, and the indicator and the taskbar say until when;
      *  0 when not paused. When it ends, by the clock or by Resume, every alarm's schedule starts
@@ -138,6 +146,7 @@ private:
 
     Autostart* FAutostart = nullptr;
     IdleSource* FIdleSource = nullptr;
+    AlarmSound* FAlarmSound = nullptr;
     std::unique_ptr<PresenceWatch> FPresence;
     std::unique_ptr<ClockTray> m_tray;
     std::unique_ptr<QTimer> FStoreTimer;

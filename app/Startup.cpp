@@ -97,6 +97,7 @@ int RunProgram(int argc, char** argv)
     application.CreateForm(Main_Form);
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetIdleSource(&services.idleSource());
+    Main_Form->SetAlarmSound(&services.alarmSound());
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);

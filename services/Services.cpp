@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Services.h"
 
+#include "AlarmSound.h"
 #include "Autostart.h"
 #include "IdleTime.h"
 #include "SingleInstance.h"
@@ -20,4 +21,11 @@ TrayIcon& Services::trayIcon()
     if (!m_trayIcon)
         m_trayIcon = MakeTrayIcon();
     return *m_trayIcon;
+}
+
+AlarmSound& Services::alarmSound()
+{
+    if (!m_alarmSound)
+        m_alarmSound = MakeAlarmSound();
+    return *m_alarmSound;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class AlarmSound;
 class Autostart;
 class IdleSource;
 class SingleInstance;
@@ -27,10 +28,13 @@ public:
     /** The tray icon; the null icon where the desktop has no tray. Made when first asked for: a
      *  second start that only hands over to the first needs none. */
     TrayIcon& trayIcon();
+    /** The alarm sound; silence where no sound context can be made. */
+    AlarmSound& alarmSound();
 
 private:
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<Autostart> m_autostart;
     std::unique_ptr<IdleSource> m_idleSource;
     std::unique_ptr<TrayIcon> m_trayIcon;
+    std::unique_ptr<AlarmSound> m_alarmSound;
 };

@@ -8,11 +8,13 @@
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "services/AlarmSound.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -59,6 +61,10 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         m_savedFormats = FormatSettings;
         SetDisplayFormats();
+        // An earlier test's Exit, run with no main loop, leaves Qt's "quit now" set, which makes
+        // every modal loop after it return at once; a main loop's start and end clear it.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
         open();
     }
 
@@ -108,16 +114,18 @@ protected:
         return raw;
     }
 
-    /** Ticks at `moment`; true when the alarm window opened (it is closed at once). */
-    bool tickAt(TDateTime moment)
+    /** Ticks at `moment`; true when the alarm window opened (it is closed at once, after `whileOpen`). */
+    bool tickAt(TDateTime moment, const std::function<void()>& whileOpen = {})
     {
         m_clock.set(moment);
         bool fired = false;
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (Alarm_Form->isVisible()) {
+            if (Alarm_Form->isVisible() && !fired) {
                 fired = true;
+                if (whileOpen)
+                    whileOpen();
                 Alarm_Form->close();
             }
         });
@@ -311,4 +319,98 @@ TEST_F(Pausing, APauseIsKeptInTheSettingsSectionAndOneThatHasEndedIsNotTakenUp)
     EXPECT_TRUE(settingsSection().contains(QLatin1String("\nPausedUntil=\n"))) << qPrintable(settingsSection());
     open();
     EXPECT_FALSE(Main_Form->Paused());
+}
+
+namespace
+{
+/** A sound service that counts what it was told. */
+class CountingSound final : public AlarmSound
+{
+public:
+    void play() override { ++plays; }
+    void stop() override { ++stops; }
+    int plays = 0;
+    int stops = 0;
+};
+
+using AlarmSoundOption = Pausing;
+} // namespace
+
+TEST_F(AlarmSoundOption, OffByDefaultAndWhenOnPlaysAsTheAlarmOpensAndStopsAsItCloses)
+{
+    EXPECT_FALSE(Main_Form->AlarmSound1->isVisible()) << "no sound service, no choice";
+    CountingSound sound;
+    Main_Form->SetAlarmSound(&sound);
+    EXPECT_TRUE(Main_Form->AlarmSound1->isVisible());
+    ASSERT_TRUE(Main_Form->AlarmSound1->isCheckable());
+    EXPECT_FALSE(Main_Form->AlarmSound1->isChecked());
+    // Below the items of its kind; Pause stays last.
+    const QStringList texts = visibleTexts(Main_Form->MN_Main);
+    EXPECT_EQ(texts.mid(texts.size() - 3), (QStringList{"Sound with alarms", "-", "Pause reminders"}));
+
+    addAlarm(at(9, 45, 0));
+    EXPECT_TRUE(tickAt(at(9, 45, 1)));
+    EXPECT_EQ(sound.plays, 0);
+
+    Main_Form->AlarmSound1->trigger();
+    EXPECT_TRUE(Main_Form->FPlaySound);
+    EXPECT_TRUE(Main_Form->StorePending());
+    int playsWhileOpen = -1;
+    int stopsWhileOpen = -1;
+    EXPECT_TRUE(tickAt(at(10, 0, 5), [&] {
+        playsWhileOpen = sound.plays;
+        stopsWhileOpen = sound.stops;
+    }));
+    EXPECT_EQ(playsWhileOpen, 1);
+    EXPECT_EQ(stopsWhileOpen, 0);
+    EXPECT_EQ(sound.plays, 1);
+    EXPECT_EQ(sound.stops, 1);
+
+    // Paused: no alarm, no sound.
+    Main_Form->Pause(PauseLength::HalfHour);
+    EXPECT_FALSE(tickAt(at(10, 15, 10)));
+    EXPECT_EQ(sound.plays, 1);
+    Main_Form->SetAlarmSound(nullptr);
+}
+
+TEST_F(AlarmSoundOption, IsKeptInTheSettingsSection)
+{
+    Main_Form->StorePreferences();
+    EXPECT_FALSE(settingsSection().contains(QLatin1String("AlarmSound"))) << qPrintable(settingsSection());
+    CountingSound sound;
+    Main_Form->SetAlarmSound(&sound);
+    Main_Form->AlarmSound1->trigger();
+    close();
+    EXPECT_TRUE(settingsSection().contains(QLatin1String("\nAlarmSound=1\n"))) << qPrintable(settingsSection());
+    open();
+    EXPECT_TRUE(Main_Form->FPlaySound);
+    EXPECT_TRUE(Main_Form->AlarmSound1->isChecked());
+    Main_Form->SetAlarmSound(&sound);
+    Main_Form->AlarmSound1->trigger();
+    EXPECT_FALSE(Main_Form->FPlaySound);
+    close();
+    EXPECT_TRUE(settingsSection().contains(QLatin1String("\nAlarmSound=0\n"))) << qPrintable(settingsSection());
+    open();
+    EXPECT_FALSE(Main_Form->FPlaySound);
+}
+
+TEST_F(AlarmSoundOption, WithNoSoundServerTheAlarmOpensAsUsualAndNothingIsSaid)
+{
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray("unix:") + m_config.filePath(QStringLiteral("no-such-server")).toUtf8());
+    {
+        const std::unique_ptr<AlarmSound> sound = MakeAlarmSound();
+        Main_Form->SetAlarmSound(sound.get());
+        Main_Form->FPlaySound = true;
+        addAlarm(at(9, 45, 0));
+        m_boxes.clear();
+        EXPECT_TRUE(tickAt(at(9, 45, 1)));
+        EXPECT_TRUE(tickAt(at(10, 0, 5)));
+        EXPECT_TRUE(m_boxes.messages().isEmpty());
+        Main_Form->SetAlarmSound(nullptr);
+    }
+    if (saved.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", saved);
 }
