@@ -40,7 +40,7 @@ namespace
 const QString kNoAlarmDue = QStringLiteral("No Alarm Due");
 const QString kClockPattern = QStringLiteral("h:nnam/pm");
 // How long after its first showing the window's moves are the window manager's, not the user's.
-constexpr qint64 kSettleMs = 1500;
+constexpr std::int64_t kSettleMs = 1500;
 
 QToolButton* makeSpeedButton(QWidget* parent, int left, const QString& caption, const QString& hint)
 {
@@ -395,8 +395,8 @@ void TMain_Form::StoreAtExit()
 void TMain_Form::showEvent(QShowEvent* event)
 {
     vcl::TForm::showEvent(event);
-    if (!FShownSince.isValid())
-        FShownSince.start();
+    if (FFirstShownMs < 0)
+        FFirstShownMs = vcl::MonotonicMs();
 }
 
 void TMain_Form::moveEvent(QMoveEvent* event)
@@ -407,7 +407,7 @@ void TMain_Form::moveEvent(QMoveEvent* event)
     FStoredPlace = QPoint(Left(), Top());
     // Right after the first showing the window manager frames and places the window, which moves
     // it without the user: such a move is stored with the next change or at exit, not on its own.
-    if (FShownSince.isValid() && FShownSince.elapsed() >= kSettleMs)
+    if (FFirstShownMs >= 0 && vcl::MonotonicMs() - FFirstShownMs >= kSettleMs)
         RequestStore();
 }
 

@@ -4,10 +4,10 @@
 #include "Pause.h"
 #include "platform/Forms.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class ClockTray;
@@ -151,7 +151,7 @@ private:
     std::unique_ptr<ClockTray> m_tray;
     std::unique_ptr<QTimer> FStoreTimer;
     QPoint FStoredPlace; // the place the file holds, or will hold once the pending store has run
-    QElapsedTimer FShownSince; // since the first showing
+    std::int64_t FFirstShownMs = -1; // the platform's monotonic clock at the first showing
     bool FStoredAtExit = false;
 };
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDateTime>
 #include <QFile>
@@ -1203,6 +1204,35 @@ TEST_F(SettingsStorage, ARefusedExitStoreShowsItsBox_OrAtTheSessionsEndWritesToS
         EXPECT_EQ(iniBytes(), before);
         ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
     }
+}
+
+// The user's moving the clock window is stored soon after; the window manager's placing of the new
+// window, right after it is first shown, is not stored on its own.
+TEST_F(SettingsStorage, TheClockWindowMovedByTheUserIsStoredSoonAfter)
+{
+    startProgram();
+    exitProgram();
+    startProgram();
+    Main_Form->show();
+    QCoreApplication::processEvents();
+    Main_Form->SetLeft(Main_Form->Left() + 7);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Main_Form->StorePending()) << "stored the window manager's placing";
+
+    m_clock.advanceMs(2000);
+    Main_Form->SetLeft(123);
+    Main_Form->SetTop(234);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Main_Form->StorePending());
+    Main_Form->RunPendingStore();
+    const QStringList lines = iniLines();
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Left")), QStringLiteral("123"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Top")), QStringLiteral("234"));
+    // A move back to where the file says the window is asks for nothing.
+    Main_Form->SetLeft(123);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Main_Form->StorePending());
+    Main_Form->hide();
 }
 
 } // namespace
