@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A kill at each write, fsync and rename of the preferences store leaves the file as it was before
-# or as it is after the store, whole, and the next start works. strace attaches to the running
+# A kill at each write, fsync and rename of the preferences store, at exit and at a change, leaves
+# the file as it was before or as it is after the store, whole, and the next start works. strace attaches to the running
 # program just before it is closed and sends it SIGKILL at the chosen call (-e inject=...:signal=KILL).
 source "$(dirname "$0")/lib.sh"
 command -v strace >/dev/null || e2e_fail "strace is not installed"
@@ -37,8 +37,13 @@ close_clock() {
 }
 
 # Starts the program on a fresh copy of $1 (or without a file when $1 is empty), waits for its
-# clock window, attaches strace with the remaining arguments, closes the window and waits until
-# the program has ended. The trace is in $E2E_TMP/trace.
+# clock window, attaches strace with the remaining arguments, then does $ACTION: "close" closes the
+# clock window (the exit store); "move" moves it (the store at a change), records the file that
+# store wrote in $moved when RECORD is set, and closes the window if no kill ended the program.
+# Waits until the program has ended. The trace is in $E2E_TMP/trace.
+ACTION=close
+RECORD=
+moved="$E2E_TMP/moved.ini"
 run_traced() {
     local start=$1; shift
     rm -f "$ini" "$XDG_CONFIG_HOME"/.TovraAlarm.INI.tmp-*
@@ -46,13 +51,27 @@ run_traced() {
     e2e_start_app
     local clock
     clock=$(own_clock) || e2e_fail "no clock window"
+    # A move right after the window manager placed the window is not the user's and stores nothing.
+    [ "$ACTION" != move ] || sleep 1.7
     strace -o "$E2E_TMP/trace" -y -p "$E2E_APP_PID" -e trace=write,fsync,rename "$@" 2>"$E2E_TMP/strace.log" &
     local tracer=$! i
     for i in $(seq 1 100); do
         [ "$(awk '/^TracerPid/ { print $2 }' "/proc/$E2E_APP_PID/status" 2>/dev/null)" = "$tracer" ] && break
         sleep 0.05
     done
-    close_clock "$clock"
+    if [ "$ACTION" = move ]; then
+        xdotool windowmove "$clock" 520 330
+        for i in $(seq 1 60); do
+            kill -0 "$E2E_APP_PID" 2>/dev/null || break
+            if [ -n "$RECORD" ] && [ -e "$ini" ] && ! cmp -s "$ini" "${start:-/dev/null}"; then
+                sleep 0.2; cp "$ini" "$moved"; break
+            fi
+            sleep 0.05
+        done
+        kill -0 "$E2E_APP_PID" 2>/dev/null && close_clock "$clock"
+    else
+        close_clock "$clock"
+    fi
     for i in $(seq 1 200); do kill -0 "$E2E_APP_PID" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$E2E_APP_PID" 2>/dev/null && e2e_fail "the program did not end"
     wait "$E2E_APP_PID" 2>/dev/null || true
@@ -72,6 +91,7 @@ check_whole() {
     [ -e "$ini" ] || e2e_fail "$what: the file is gone"
     if [ -n "$before" ] && cmp -s "$ini" "$before"; then echo old; return 0; fi
     cmp -s "$ini" "$new" && { echo new; return 0; }
+    [ "$ACTION" = move ] && cmp -s "$ini" "$moved" && { echo moved; return 0; }
     diff "$new" "$ini" >&2 || true
     e2e_fail "$what: the file is neither the old nor the new one"
 }
@@ -84,7 +104,10 @@ check_next_start() {
     clock=$(own_clock) || { cat "$E2E_TMP/app.log" >&2; e2e_fail "$what: the next start showed no clock window"; }
     close_clock "$clock"
     e2e_wait_exit 0
-    cmp -s "$ini" "$new" || { diff "$new" "$ini" >&2 || true; e2e_fail "$what: the next start did not store the new file"; }
+    cmp -s "$ini" "$new" && return 0
+    [ "$ACTION" = move ] && cmp -s "$ini" "$moved" && return 0
+    diff "$new" "$ini" >&2 || true
+    e2e_fail "$what: the next start did not store the new file"
 }
 
 for start in "$old" ""; do
@@ -94,6 +117,7 @@ for start in "$old" ""; do
     run_traced "$start"
     killed && e2e_fail "$label: killed without an injection"
     cp "$ini" "$new"
+    [ -z "$start" ] || cp "$new" "$E2E_TMP/new-with-file.ini"
     cp "$E2E_TMP/trace" "$E2E_TMP/dry-trace"
     [ -z "$start" ] || grep -qx 'kept=yes' "$new" || e2e_fail "$label: the store lost the file's own section"
     declare -A count
@@ -138,6 +162,36 @@ for start in "$old" ""; do
         result=$(check_whole "$start" "$label, kill at write $n of $total")
         e2e_log "$label: killed at write $n of the exit's $total: the file is the $result one"
         check_next_start "$label, after the kill at write $n"
+    done
+done
+# The store at a change, made by moving the clock window, on the hand-edited file: the kill hits
+# each of its calls, which come before those of the exit store.
+ACTION=move
+new="$E2E_TMP/new-with-file.ini"
+RECORD=1 run_traced "$old"
+[ -s "$moved" ] && ! cmp -s "$moved" "$old" || e2e_fail "moving the clock window stored nothing"
+cp "$E2E_TMP/trace" "$E2E_TMP/dry-trace"
+for call in write fsync rename; do
+    mapfile -t positions < <(store_calls $call "$E2E_TMP/dry-trace")
+    # The store at the change comes first in the trace and makes as many calls of each kind as the
+    # exit store did.
+    [ "${#positions[@]}" -ge "${count[$call]}" ] || e2e_fail "at a change: fewer calls of $call than a store makes"
+    for k in $(seq 1 "${count[$call]}"); do
+        n=${positions[$((k - 1))]}
+        hit=
+        for attempt in 1 2 3 4 5 6 7 8; do
+            run_traced "$old" -e inject=$call:signal=KILL:when="$n"
+            result=$(check_whole "$old" "at a change, kill at $call $k")
+            mapfile -t seen < <(store_calls $call)
+            last=$(grep "^$call(" "$E2E_TMP/trace" | tail -n1)
+            if killed && [[ "$last" == *"$XDG_CONFIG_HOME"* ]] && [ "${#seen[@]}" -eq "$k" ]; then
+                hit=1; break
+            fi
+            if [ "${#seen[@]}" -ge "$k" ]; then n=${seen[$((k - 1))]}; else n=$((n + 1)); fi
+        done
+        [ -n "$hit" ] || e2e_fail "at a change: no kill hit the store's $call $k"
+        e2e_log "at a change: killed at the store's $call $k: the file is the $result one"
+        check_next_start "at a change, after the kill at $call $k"
     done
 done
 e2e_log "ok"
