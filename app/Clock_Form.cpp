@@ -512,7 +512,8 @@ void TMain_Form::FireCurrentAlarm()
     const bool sound = FPlaySound && FAlarmSound;
     if (sound)
         FAlarmSound->play();
-    Alarm_Form->ShowModal();
+    const int result = Alarm_Form->ShowModal();
+    const int postponeMinutes = result == TAlarm_Form::mrPostpone ? Alarm_Form->FPostponeMinutes : 0;
     if (sound)
         FAlarmSound->stop();
 
@@ -525,8 +526,15 @@ void TMain_Form::FireCurrentAlarm()
     if (vcl::Application)
         vcl::Application->ProcessMessages();
     vcl::desktop::SetForegroundWindow(foreground);
-    if (Settings->FCurrentAlarm)
-        Settings->FCurrentAlarm->Reset();
+    if (TAlarmSetting* alarm = Settings->FCurrentAlarm) {
+        // Postponed, it comes back that long after the window closed; its schedule restarts after that.
+        if (postponeMinutes > 0)
+            alarm->FNextTime = static_cast<double>(std::llround(vcl::Now() * vcl::MSecsPerDay)
+                                                   + std::int64_t{postponeMinutes} * 60'000)
+                               / vcl::MSecsPerDay;
+        else
+            alarm->Reset();
+    }
 }
 
 void TMain_Form::AttachTray(TrayIcon& icon)

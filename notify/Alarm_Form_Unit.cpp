@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextLayout>
@@ -36,6 +37,12 @@ constexpr int MinimumHeight = 150;
 // The client height around the message: the bottom strip, the time and interval rows, the border.
 constexpr int MessageFrameHeight = BottomStripHeight + 2 * RowHeight + 2 * RowBorder;
 constexpr int MessageWidth = ColumnWidth - 2 * RowBorder;
+// Postpone stands left of OK, as wide as OK, with this gap between them.
+constexpr int PostponeGap = 4;
+constexpr int OkLeft = 46;
+constexpr int ButtonTop = 6;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 25;
 // How long the window must have been in front before a key counts.
 constexpr std::int64_t KeyDelayMs = 1000;
 
@@ -156,6 +163,18 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
         SetModalResult(vcl::mrOk);
     });
 
+    // In the strip left of OK's holder, so that OK keeps its place.
+    BT_Postpone = new QPushButton(QStringLiteral("Postpone"), PN_bottom);
+    BT_Postpone->setFont(BT_OK->font());
+    BT_Postpone->setFocusPolicy(Qt::NoFocus);
+    BT_Postpone->setAutoDefault(false);
+    MN_Postpone = new QMenu(this);
+    MN_Postpone->setObjectName(QStringLiteral("MN_Postpone"));
+    for (const int minutes : PostponeChoices)
+        vcl::Connect(MN_Postpone->addAction(vcl::Format(QStringLiteral("%d minutes"), {minutes})), &QAction::triggered,
+                     this, [this, minutes] { Postpone(minutes); });
+    vcl::Connect(BT_Postpone, &QPushButton::clicked, this, [this] { BT_PostponeClick(this); });
+
     Panel3 = new QFrame(this);
     Panel4 = new QFrame(Panel3);
     Panel5 = new QFrame(Panel3);
@@ -183,6 +202,7 @@ void TAlarm_Form::AlignControls()
 
     PN_bottom->setGeometry(0, upper, w, BottomStripHeight);
     Panel2->setGeometry(columnLeft, 0, ColumnWidth, BottomStripHeight);
+    BT_Postpone->setGeometry(columnLeft + OkLeft - PostponeGap - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
 
     Panel3->setGeometry(columnLeft, 0, ColumnWidth, upper);
     Panel6->setGeometry(0, 0, ColumnWidth, RowHeight);
@@ -216,6 +236,8 @@ void TAlarm_Form::FormShow(vcl::TObject*)
     // OK stays out of reach for the first second, so a keystroke meant for another program cannot
     // dismiss the alarm unseen.
     BT_OK->setEnabled(false);
+    BT_Postpone->setEnabled(false);
+    FPostponeMinutes = 0;
 
     if (alarm && alarm->FAutoDismiss) {
         FCountdown = alarm->FDismissSeconds;
@@ -249,6 +271,10 @@ void TAlarm_Form::SizeAndCentre()
     // A picture larger than the screen would push the caption bar and OK off it; the window then
     // takes the screen's size and the picture is squeezed to fit.
     int newWidth = qMax(MinimumWidth, pictureWidth + Width() - IM_Alarm->width());
+    // Wide enough that Postpone keeps clear of the count-down's text and of the window's edge.
+    const int countdownRight = LB_AutodismissTime->text().isEmpty() ? 0 : LB_AutodismissTime->geometry().right() + 1;
+    const int postponeRoom = countdownRight + PostponeGap + ButtonWidth + PostponeGap - OkLeft + ColumnWidth;
+    newWidth = qMax(newWidth, postponeRoom + Width() - width());
     if (newWidth > area.width())
         newWidth = qMax(MinimumWidth, area.width());
     SetWidth(newWidth);
@@ -383,14 +409,17 @@ void TAlarm_Form::keyReleaseEvent(QKeyEvent* event)
 void TAlarm_Form::FormHide(vcl::TObject*)
 {
     TM_DismissTimer->SetEnabled(false);
+    MN_Postpone->hide();
 }
 
 void TAlarm_Form::TM_DismissTimerTimer(vcl::TObject*)
 {
-    if (aggressive())
+    // Not while the user is choosing under Postpone: taking the focus would close the choice.
+    if (aggressive() && !MN_Postpone->isVisible())
         vcl::desktop::SetForegroundWidget(this);
 
     BT_OK->setEnabled(true);
+    BT_Postpone->setEnabled(true);
 
     if (FCountdown > 0) {
         --FCountdown;
@@ -409,4 +438,20 @@ void TAlarm_Form::TM_DismissTimerTimer(vcl::TObject*)
 void TAlarm_Form::BT_OKClick(vcl::TObject*)
 {
     TM_DismissTimer->SetEnabled(false);
+}
+
+void TAlarm_Form::BT_PostponeClick(vcl::TObject*)
+{
+    // The default comes first and is chosen already: Enter takes it.
+    MN_Postpone->popup(BT_Postpone->mapToGlobal(QPoint(0, BT_Postpone->height())));
+    MN_Postpone->setActiveAction(MN_Postpone->actions().value(0));
+}
+
+void TAlarm_Form::Postpone(int minutes)
+{
+    if (!isVisible())
+        return;
+    TM_DismissTimer->SetEnabled(false);
+    FPostponeMinutes = minutes;
+    SetModalResult(mrPostpone);
 }

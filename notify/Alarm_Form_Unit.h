@@ -10,6 +10,7 @@
 
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 /** The window an alarm shows when it fires: the picture on the left, the current time, the message and
@@ -38,11 +39,24 @@ public:
     QLabel* TimeLB;
     QLabel* MessageLB;
     std::int32_t FCountdown = -1;
+    /** Beside OK: opens the choice of how long to postpone the alarm by. */
+    QPushButton* BT_Postpone;
+    QMenu* MN_Postpone;
+    /** The minutes chosen under Postpone; 0 when the window was closed otherwise. */
+    int FPostponeMinutes = 0;
+
+    /** The modal result of a close through Postpone, beside OK and Cancel. */
+    static constexpr int mrPostpone = 100;
+    /** The lengths Postpone offers, the first the default. */
+    static constexpr int PostponeChoices[] = {5, 10, 15};
 
     void FormShow(vcl::TObject* Sender);
     void FormHide(vcl::TObject* Sender);
     void TM_DismissTimerTimer(vcl::TObject* Sender);
     void BT_OKClick(vcl::TObject* Sender);
+    void BT_PostponeClick(vcl::TObject* Sender);
+    /** Closes the window with the result Postpone, the alarm to come back after `minutes`. */
+    void Postpone(int minutes);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

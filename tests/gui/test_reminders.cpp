@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -413,4 +415,134 @@ TEST_F(AlarmSoundOption, WithNoSoundServerTheAlarmOpensAsUsualAndNothingIsSaid)
         qunsetenv("PULSE_SERVER");
     else
         qputenv("PULSE_SERVER", saved);
+}
+
+namespace
+{
+using Postponing = Pausing;
+
+/** Sends a key to `target` as the window system would. */
+void key(QWidget* target, int code)
+{
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+} // namespace
+
+TEST_F(Postponing, EachWayOfClosingTheAlarmDecidesWhenItComesBack)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void()> close;
+        TDateTime expected; // the alarm's next occurrence once the window closed at 9:45:30
+    };
+    // Postpone's choice: the default is chosen as the menu opens; Down moves on, Enter accepts.
+    const auto postpone = [](int downs) {
+        return [downs] {
+            EXPECT_FALSE(Alarm_Form->BT_Postpone->isEnabled()) << "out of reach for the first second, as OK is";
+            Alarm_Form->TM_DismissTimer->Fire();
+            ASSERT_TRUE(Alarm_Form->BT_Postpone->isEnabled());
+            Alarm_Form->BT_Postpone->click();
+            ASSERT_TRUE(Alarm_Form->MN_Postpone->isVisible());
+            ASSERT_NE(Alarm_Form->MN_Postpone->activeAction(), nullptr);
+            EXPECT_EQ(Alarm_Form->MN_Postpone->activeAction()->text(), QStringLiteral("5 minutes"));
+            for (int i = 0; i < downs; ++i)
+                key(Alarm_Form->MN_Postpone, Qt::Key_Down);
+            key(Alarm_Form->MN_Postpone, Qt::Key_Return);
+        };
+    };
+    const Case cases[] = {
+        {"OK", [] { Alarm_Form->TM_DismissTimer->Fire(); Alarm_Form->BT_OK->click(); }, at(10, 0, 30)},
+        {"close box", [] { Alarm_Form->close(); }, at(10, 0, 30)},
+        {"Postpone, Enter at once", postpone(0), at(9, 50, 30)},
+        {"Postpone 10 minutes", postpone(1), at(9, 55, 30)},
+        {"Postpone 15 minutes", postpone(2), at(10, 0, 30)},
+        {"Postpone's choice left open, then OK",
+         [] {
+             Alarm_Form->TM_DismissTimer->Fire();
+             Alarm_Form->BT_Postpone->click();
+             Alarm_Form->BT_OK->click();
+         },
+         at(10, 0, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        m_clock.set(at(9, 44, 0));
+        Settings->AlarmList->Clear();
+        TAlarmSetting* alarm = addAlarm(at(9, 45, 0));
+        m_clock.set(at(9, 45, 1));
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(Alarm_Form->isVisible());
+            m_clock.set(at(9, 45, 30)); // the user answers half a minute later
+            c.close();
+            if (Alarm_Form->isVisible())
+                Alarm_Form->close(); // a failed step must not leave the test waiting
+        });
+        Main_Form->TM_Clock->Fire();
+        EXPECT_FALSE(Alarm_Form->isVisible());
+        EXPECT_FALSE(Alarm_Form->MN_Postpone->isVisible());
+        EXPECT_EQ(ms(alarm->FNextTime), ms(c.expected));
+    }
+}
+
+TEST_F(Postponing, APostponedAlarmCountsDownLikeAnyOtherComesBackThenRestartsItsSchedule)
+{
+    ToolTipTray& tray = m_tray;
+    Main_Form->AttachTray(tray);
+    TAlarmSetting* alarm = addAlarm(at(9, 45, 0));
+    EXPECT_TRUE(tickAt(at(9, 45, 1), [] { Alarm_Form->Postpone(10); }));
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(9, 55, 1)));
+
+    m_clock.set(at(9, 50, 0));
+    EXPECT_FALSE(tickAt(at(9, 50, 0)));
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("5:01"));
+    EXPECT_EQ(Application->Title(), QStringLiteral("5:01"));
+    EXPECT_EQ(tray.toolTip, QStringLiteral("Tovra Alarm\nNext Alarm: 9:55am\nTime Remaining: 5:01"));
+    Settings->WindowCaptionRG->SetItemIndex(2);
+    EXPECT_FALSE(tickAt(at(9, 50, 1)));
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("9:55am"));
+
+    // Back when it said, answered with OK: from then on the schedule runs from that moment.
+    EXPECT_TRUE(tickAt(at(9, 55, 2)));
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 10, 2)));
+}
+
+TEST_F(Postponing, PostponeStandsLeftOfOkWhichKeepsItsPlaceAndClearOfTheCountdown)
+{
+    struct Case
+    {
+        bool autoDismiss;
+        int seconds;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 10}, Case{true, 1000}}) {
+        SCOPED_TRACE(c.seconds);
+        m_clock.set(at(9, 44, 0));
+        Settings->AlarmList->Clear();
+        TAlarmSetting* alarm = addAlarm(at(9, 45, 0));
+        alarm->FAutoDismiss = c.autoDismiss;
+        alarm->FDismissSeconds = c.seconds;
+        alarm->FPicture.reset();
+        m_clock.set(at(9, 45, 1));
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(Alarm_Form->BT_OK->geometry(), QRect(46, 6, 75, 25));
+            const QRect ok = Alarm_Form->BT_OK->geometry().translated(Alarm_Form->Panel2->pos());
+            const QRect postpone = Alarm_Form->BT_Postpone->geometry();
+            EXPECT_EQ(Alarm_Form->BT_Postpone->parentWidget(), Alarm_Form->PN_bottom);
+            EXPECT_EQ(postpone.top(), ok.top());
+            EXPECT_EQ(postpone.size(), ok.size());
+            EXPECT_EQ(postpone.right() + 1 + 4, ok.left());
+            EXPECT_GE(postpone.left(), 4);
+            if (c.autoDismiss) {
+                EXPECT_GT(postpone.left(), Alarm_Form->LB_AutodismissTime->geometry().right());
+            } else {
+                EXPECT_EQ(Alarm_Form->Width(), 250) << "a window without a picture keeps its size";
+            }
+            EXPECT_EQ(Alarm_Form->LB_AutodismissTime->pos(), QPoint(8, 19));
+            Alarm_Form->close();
+        });
+        Main_Form->TM_Clock->Fire();
+    }
 }
