@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -95,6 +96,11 @@ int main(int argc, char** argv)
     QTemporaryDir runtime;
     if (!std::getenv("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // The offscreen platform warns at every dialog shown that it keeps no size hints.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtWarningMsg || !message.contains(QStringLiteral("propagateSizeHints")))
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     QApplication app(argc, argv);
     // The default alarm's picture is not here: its warning must not wait for a click.
     vcl::ScopedMessageCapture boxes;
