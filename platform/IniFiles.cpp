@@ -340,17 +340,25 @@ QString normalizeKey(const QString& key)
 
 // A read drops blanks at both ends and one pair of enclosing quotes. A string that such a read would
 // change is written inside one more pair of double quotes, so that it reads back as it was given.
-// Decided on the text as given: blanks that only stand in for line breaks are not kept.
+// Decided on the text without the line breaks at its ends: they would become blanks that a read
+// trims, and could hide quotes or blanks at the ends of what the user typed. They are not kept.
 QString protectedString(const QString& value)
 {
-    if (value.isEmpty())
+    const auto isLineBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    qsizetype b = 0;
+    qsizetype e = value.size();
+    while (b < e && isLineBreak(value.at(b)))
+        ++b;
+    while (e > b && isLineBreak(value.at(e - 1)))
+        --e;
+    if (b == e)
         return value;
-    const QChar first = value.front();
-    const QChar last = value.back();
-    const bool enclosed = value.size() >= 2 && (first == u'"' || first == u'\'') && last == first;
+    const QChar first = value.at(b);
+    const QChar last = value.at(e - 1);
+    const bool enclosed = e - b >= 2 && (first == u'"' || first == u'\'') && last == first;
     if (!enclosed && !isBlank(first) && !isBlank(last))
         return value;
-    return u'"' + value + u'"';
+    return u'"' + value.sliced(b, e - b) + u'"';
 }
 
 std::optional<int> parseHex(QByteArrayView digits)

@@ -800,6 +800,10 @@ TEST_F(IniFileTest, Write_Should_NeverLetANameOrValueStartANewLineKeyOrSection)
         {"equals in key", "S", "a=b", "v", "[S]\na_b=v\n", "v"},
         {"key that reads as a section", "S", "[Evil]", "v", "[S]\n_Evil]=v\n", "v"},
         {"key that reads as a comment", "S", ";K", "v", "[S]\n_K=v\n", "v"},
+        // Quotes or blanks at the ends of what was typed are kept, whatever line breaks follow.
+        {"quoted value then a line break", "S", "K", "\"  x  \"\n", "[S]\nK=\"\"  x  \"\"\n", "\"  x  \""},
+        {"quoted value then CRLF", "S", "K", "'q'\r\n", "[S]\nK=\"'q'\"\n", "'q'"},
+        {"line break then blanks", "S", "K", "\n  x", "[S]\nK=\"  x\"\n", "  x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
