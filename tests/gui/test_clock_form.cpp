@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ProgramWindows.h"
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "app/Clock_Form.h"
@@ -32,60 +33,14 @@ using namespace vcl;
 namespace
 {
 
-const TDateTime kMonday = EncodeDate(2025, 3, 3);
-
-class ClockWindow : public ::testing::Test
+class ClockWindow : public ProgramWindows
 {
 protected:
     void SetUp() override
     {
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_savedFormats = FormatSettings;
-        SetDisplayFormats();
-        m_app = std::make_unique<TApplication>();
-        m_app->CreateForm(Main_Form);
-        m_app->CreateForm(Settings);
-        m_app->CreateForm(Alarm_Form);
-        m_app->CreateForm(FR_AboutBox);
-        Settings->AlarmList->Clear();
-        Settings->UpdateCurrentAlarm();
+        ProgramWindows::SetUp();
+        openWindows();
     }
-
-    void TearDown() override
-    {
-        m_app->DestroyForms();
-        m_app.reset();
-        Main_Form = nullptr;
-        Settings = nullptr;
-        Alarm_Form = nullptr;
-        FR_AboutBox = nullptr;
-        FormatSettings = m_savedFormats;
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
-
-    /** A repeating 8:00 to 17:00 alarm every 15 minutes, enabled, next due at `next`. */
-    TAlarmSetting* addAlarm(TDateTime next)
-    {
-        auto record = std::make_unique<TAlarmSetting>();
-        record->FRepeating = true;
-        record->FStartTime = EncodeTime(8, 0, 0, 0);
-        record->FEndTime = EncodeTime(17, 0, 0, 0);
-        record->FInterval = 15;
-        record->FNextTime = next;
-        TAlarmSetting* raw = record.get();
-        const int index = Settings->AlarmList->Add(raw->Describe(), std::move(record));
-        Settings->AlarmList->SetChecked(index, true);
-        Settings->UpdateCurrentAlarm();
-        return raw;
-    }
-
-    QTemporaryDir m_config;
-    QByteArray m_savedConfig;
-    ScopedMessageCapture m_boxes; // the default alarm's picture warning, if any
-    ScopedClock m_clock{kMonday + EncodeTime(9, 30, 20, 0)};
-    TFormatSettings m_savedFormats;
-    std::unique_ptr<TApplication> m_app;
 };
 
 } // namespace

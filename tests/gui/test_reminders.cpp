@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ProgramWindows.h"
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "app/ClockTray.h"
@@ -31,8 +32,6 @@ using namespace vcl;
 namespace
 {
 
-const TDateTime kMonday = EncodeDate(2025, 3, 3);
-
 TDateTime at(int hour, int minute, int second = 0)
 {
     return kMonday + EncodeTime(hour, minute, second, 0);
@@ -54,15 +53,12 @@ public:
     QMenu* menu = nullptr;
 };
 
-class Pausing : public ::testing::Test
+class Pausing : public ProgramWindows
 {
 protected:
     void SetUp() override
     {
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_savedFormats = FormatSettings;
-        SetDisplayFormats();
+        ProgramWindows::SetUp();
         // An earlier test's Exit, run with no main loop, leaves Qt's "quit now" set, which makes
         // every modal loop after it return at once; a main loop's start and end clear it.
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -70,51 +66,14 @@ protected:
         open();
     }
 
-    void TearDown() override
-    {
-        close();
-        FormatSettings = m_savedFormats;
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
-
     void open()
     {
-        m_app = std::make_unique<TApplication>();
-        m_app->CreateForm(Main_Form);
-        m_app->CreateForm(Settings);
-        m_app->CreateForm(Alarm_Form);
-        m_app->CreateForm(FR_AboutBox);
-        Settings->AlarmList->Clear();
-        Settings->UpdateCurrentAlarm();
+        openWindows();
         Settings->WindowCaptionRG->SetItemIndex(3);
         Settings->ApplicationCaptionRG->SetItemIndex(3);
     }
 
-    void close()
-    {
-        m_app->DestroyForms();
-        m_app.reset();
-        Main_Form = nullptr;
-        Settings = nullptr;
-        Alarm_Form = nullptr;
-        FR_AboutBox = nullptr;
-    }
-
-    /** A repeating 8:00 to 17:00 alarm every `interval` minutes, enabled, next due at `next`. */
-    TAlarmSetting* addAlarm(TDateTime next, int interval = 15)
-    {
-        auto record = std::make_unique<TAlarmSetting>();
-        record->FRepeating = true;
-        record->FStartTime = EncodeTime(8, 0, 0, 0);
-        record->FEndTime = EncodeTime(17, 0, 0, 0);
-        record->FInterval = interval;
-        record->FNextTime = next;
-        TAlarmSetting* raw = record.get();
-        const int index = Settings->AlarmList->Add(raw->Describe(), std::move(record));
-        Settings->AlarmList->SetChecked(index, true);
-        Settings->UpdateCurrentAlarm();
-        return raw;
-    }
+    void close() { closeWindows(); }
 
     /** Ticks at `moment`; true when the alarm window opened (it is closed at once, after `whileOpen`). */
     bool tickAt(TDateTime moment, const std::function<void()>& whileOpen = {})
@@ -145,13 +104,7 @@ protected:
         return section < 0 ? QString() : text.mid(section, text.indexOf(u'[', section + 1) - section);
     }
 
-    QTemporaryDir m_config;
-    QByteArray m_savedConfig;
-    ScopedMessageCapture m_boxes; // the default alarm's picture warning, if any
-    ScopedClock m_clock{at(9, 30, 20)};
-    TFormatSettings m_savedFormats;
-    ToolTipTray m_tray; // outlives the clock window that is given it
-    std::unique_ptr<TApplication> m_app;
+    ToolTipTray m_tray;
 };
 
 QStringList visibleTexts(const QMenu* menu)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ProgramWindows.h"
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "app/ClockTray.h"
@@ -27,8 +28,6 @@ using namespace vcl;
 namespace
 {
 
-const TDateTime kMonday = EncodeDate(2025, 3, 3);
-
 /** A tray that records what it was told. */
 class FakeTray final : public TrayIcon
 {
@@ -48,56 +47,24 @@ public:
     bool visible = false;
 };
 
-class Tray : public ::testing::Test
+class Tray : public ProgramWindows
 {
 protected:
     void SetUp() override
     {
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_savedFormats = FormatSettings;
+        ProgramWindows::SetUp();
         m_savedIcon = QApplication::windowIcon();
         QPixmap picture(16, 16);
         picture.fill(Qt::red);
         QApplication::setWindowIcon(QIcon(picture));
-        SetDisplayFormats();
-        m_app = std::make_unique<TApplication>();
-        m_app->CreateForm(Main_Form);
-        m_app->CreateForm(Settings);
-        m_app->CreateForm(Alarm_Form);
-        m_app->CreateForm(FR_AboutBox);
-        Settings->AlarmList->Clear();
-        Settings->UpdateCurrentAlarm();
+        openWindows();
         Settings->ApplicationCaptionRG->SetItemIndex(0);
     }
 
     void TearDown() override
     {
-        m_app->DestroyForms();
-        m_app.reset();
-        Main_Form = nullptr;
-        Settings = nullptr;
-        Alarm_Form = nullptr;
-        FR_AboutBox = nullptr;
+        ProgramWindows::TearDown();
         QApplication::setWindowIcon(m_savedIcon);
-        FormatSettings = m_savedFormats;
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
-
-    /** A repeating 8:00 to 17:00 alarm every 15 minutes, enabled, next due at `next`. */
-    TAlarmSetting* addAlarm(TDateTime next)
-    {
-        auto record = std::make_unique<TAlarmSetting>();
-        record->FRepeating = true;
-        record->FStartTime = EncodeTime(8, 0, 0, 0);
-        record->FEndTime = EncodeTime(17, 0, 0, 0);
-        record->FInterval = 15;
-        record->FNextTime = next;
-        TAlarmSetting* raw = record.get();
-        const int index = Settings->AlarmList->Add(raw->Describe(), std::move(record));
-        Settings->AlarmList->SetChecked(index, true);
-        Settings->UpdateCurrentAlarm();
-        return raw;
     }
 
     QStringList menuTexts() const
@@ -109,13 +76,7 @@ protected:
         return texts;
     }
 
-    QTemporaryDir m_config;
-    QByteArray m_savedConfig;
-    ScopedMessageCapture m_boxes; // the default alarm's picture warning, if any
-    ScopedClock m_clock{kMonday + EncodeTime(9, 30, 20, 0)};
-    TFormatSettings m_savedFormats;
     QIcon m_savedIcon;
-    std::unique_ptr<TApplication> m_app;
     FakeTray m_tray;
 };
 

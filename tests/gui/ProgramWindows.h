@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "about/About_Form.h"
+#include "alarm/TAlarmSettings_Unit.h"
+#include "app/Clock_Form.h"
+#include "app/Startup.h"
+#include "notify/Alarm_Form_Unit.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "settings/Settings_Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+/** The Monday the window tests run on. */
+inline const vcl::TDateTime kMonday = vcl::EncodeDate(2025, 3, 3);
+
+/** The program's four windows, made as start-up makes them and freed as exit frees them, over a
+ *  fresh config folder, with the program's display formats and the clock held at 9:30:20 on
+ *  Monday 3 March 2025. The alarm list starts empty. */
+class ProgramWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_savedFormats = vcl::FormatSettings;
+        SetDisplayFormats();
+    }
+
+    void TearDown() override
+    {
+        closeWindows();
+        vcl::FormatSettings = m_savedFormats;
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+
+    void openWindows()
+    {
+        m_app = std::make_unique<vcl::TApplication>();
+        m_app->CreateForm(Main_Form);
+        m_app->CreateForm(Settings);
+        m_app->CreateForm(Alarm_Form);
+        m_app->CreateForm(FR_AboutBox);
+        Settings->AlarmList->Clear();
+        Settings->UpdateCurrentAlarm();
+    }
+
+    void closeWindows()
+    {
+        if (!m_app)
+            return;
+        m_app->DestroyForms();
+        m_app.reset();
+        Main_Form = nullptr;
+        Settings = nullptr;
+        Alarm_Form = nullptr;
+        FR_AboutBox = nullptr;
+    }
+
+    /** A repeating 8:00 to 17:00 alarm every `interval` minutes, enabled, next due at `next`. */
+    TAlarmSetting* addAlarm(vcl::TDateTime next, int interval = 15)
+    {
+        auto record = std::make_unique<TAlarmSetting>();
+        record->FRepeating = true;
+        record->FStartTime = vcl::EncodeTime(8, 0, 0, 0);
+        record->FEndTime = vcl::EncodeTime(17, 0, 0, 0);
+        record->FInterval = interval;
+        record->FNextTime = next;
+        TAlarmSetting* raw = record.get();
+        const int index = Settings->AlarmList->Add(raw->Describe(), std::move(record));
+        Settings->AlarmList->SetChecked(index, true);
+        Settings->UpdateCurrentAlarm();
+        return raw;
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_savedConfig;
+    vcl::ScopedMessageCapture m_boxes; // the default alarm's picture warning, if any
+    vcl::ScopedClock m_clock{kMonday + vcl::EncodeTime(9, 30, 20, 0)};
+    vcl::TFormatSettings m_savedFormats;
+    std::unique_ptr<vcl::TApplication> m_app;
+};
