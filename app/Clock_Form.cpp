@@ -286,9 +286,14 @@ void TMain_Form::FormCreate(vcl::TObject*)
     const QRect monitor = vcl::Screen->MonitorFromPoint(QPoint(Left(), Top())).BoundsRect;
     const std::int64_t bottom = std::int64_t(monitor.top()) + monitor.height();
     const std::int64_t right = std::int64_t(monitor.left()) + monitor.width();
-    if (bottom < static_cast<std::int64_t>(Top()) + Height())
+    // The frame is asked of the window manager, a wait at start-up; a window far enough from the
+    // edges stays on the screen whatever its frame.
+    constexpr int FrameAllowance = 100;
+    if (bottom < static_cast<std::int64_t>(Top()) + height() + FrameAllowance
+        && bottom < static_cast<std::int64_t>(Top()) + Height())
         SetTop(static_cast<int>(bottom - Height() - 40));
-    if (right < static_cast<std::int64_t>(Left()) + Width())
+    if (right < static_cast<std::int64_t>(Left()) + width() + FrameAllowance
+        && right < static_cast<std::int64_t>(Left()) + Width())
         SetLeft(static_cast<int>(right - Width() - 20));
     FStoredPlace = QPoint(Left(), Top());
 
