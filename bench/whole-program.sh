@@ -42,16 +42,21 @@ for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 
 INI="$XDG_CONFIG_HOME/TovraAlarm.INI"
 
-# A preferences file of $1 enabled repeating alarms with distinct texts, all showing the default picture.
+# A preferences file of $1 enabled repeating alarms with distinct texts, all showing the default
+# picture, on the day after tomorrow only: they are scanned every second, and none fires (an alarm
+# window would be counted as idle cost).
 write_alarms() {
-    awk -v n="$1" 'BEGIN {
+    local day
+    day=$(LC_ALL=C date -d '+2 days' +%A)
+    awk -v n="$1" -v day="$day" 'BEGIN {
         printf "[Settings]\r\nApplicationCaption=3\r\nWindowCaption=2\r\nAlarmInFront=1\r\nAlarmAGressive=1\r\nAlarmCount=%d\r\n", n
         for (i = 1; i <= n; i++) printf "Alarm%dOn=1\r\n", i
         for (i = 1; i <= n; i++) {
             h = 6 + i % 12; m = (i * 7) % 60
             printf "\r\n[Alarm.%d]\r\nStartHour=%d\r\nStartMinute=%d\r\nEndHour=%d\r\nEndMinute=%d\r\nRepeating=1\r\n", i, h, m, h + 4, m
             printf "Interval=%d\r\nMessage=Alarm number %d\r\nDismiss=120\r\nPicture=Alarm.bmp\r\nAutoDismiss=0\r\n", 5 + i % 55, i
-            printf "OnMonday=1\r\nOnTuesday=1\r\nOnWednesday=1\r\nOnThursday=1\r\nOnFriday=1\r\nOnSaturday=0\r\nOnSunday=0\r\n"
+            split("Monday Tuesday Wednesday Thursday Friday Saturday Sunday", days, " ")
+            for (d = 1; d <= 7; d++) printf "On%s=%d\r\n", days[d], days[d] == day
         }
     }' >"$INI"
 }
@@ -105,7 +110,9 @@ done
 app_mapped=$(cut -d' ' -f1 "$TMP/app.times" | median); app_drawn=$(cut -d' ' -f2 "$TMP/app.times" | median)
 bare_mapped=$(cut -d' ' -f1 "$TMP/bare.times" | median); bare_drawn=$(cut -d' ' -f2 "$TMP/bare.times" | median)
 
+# One alarm that cannot fire while it is measured (the default alarm fires every 15 minutes).
 rm -rf "${XDG_CONFIG_HOME:?}"/*
+write_alarms 1
 idle_figures "$IDLE" "$APP" "$BARE" >"$TMP/idle"
 read -r app_rss app_cpu app_sw < <(sed -n 1p "$TMP/idle")
 read -r bare_rss bare_cpu bare_sw < <(sed -n 2p "$TMP/idle")
