@@ -13,11 +13,15 @@
 #    and what one alarm adds: (figure at N - figure at 1 alarm) / (N - 1). The exit store is the time
 #    from SIGTERM to the process's end, which stores the whole list.
 #
-# Usage: bench/whole-program.sh path/to/tovra-alarm path/to/bare-qt-clock [path/to/window-shown]
+# 3. With BEFORE=path/to/an/older/tovra-alarm: start-up and memory of that build too, taking turns
+#    with the others, so that a change can be shown to cost nothing.
+#
+# Usage: [BEFORE=old/tovra-alarm] bench/whole-program.sh path/to/tovra-alarm path/to/bare-qt-clock [path/to/window-shown]
 set -euo pipefail
 APP=$(readlink -f "$1")
 BARE=$(readlink -f "$2")
 SHOWN=$(readlink -f "${3:-$(dirname "$BARE")/window-shown}")
+BEFORE=${BEFORE:+$(readlink -f "$BEFORE")}
 RUNS=${RUNS:-21}
 IDLE=${IDLE:-60}
 SETTLE=${SETTLE:-10}
@@ -102,10 +106,11 @@ idle_figures() {
 
 # ---- 1. beside the bare Qt clock ---------------------------------------------------------------
 # Taking turns, so a change in the machine's load between runs falls on both programs alike.
-: >"$TMP/app.times"; : >"$TMP/bare.times"
+: >"$TMP/app.times"; : >"$TMP/bare.times"; : >"$TMP/before.times"
 for _ in $(seq "$RUNS"); do
     startup_ms "$APP" Tovra >>"$TMP/app.times"
     startup_ms "$BARE" BareClock >>"$TMP/bare.times"
+    [ -z "$BEFORE" ] || startup_ms "$BEFORE" Tovra >>"$TMP/before.times"
 done
 app_mapped=$(cut -d' ' -f1 "$TMP/app.times" | median); app_drawn=$(cut -d' ' -f2 "$TMP/app.times" | median)
 bare_mapped=$(cut -d' ' -f1 "$TMP/bare.times" | median); bare_drawn=$(cut -d' ' -f2 "$TMP/bare.times" | median)
@@ -113,7 +118,8 @@ bare_mapped=$(cut -d' ' -f1 "$TMP/bare.times" | median); bare_drawn=$(cut -d' ' 
 # One alarm that cannot fire while it is measured (the default alarm fires every 15 minutes).
 rm -rf "${XDG_CONFIG_HOME:?}"/*
 write_alarms 1
-idle_figures "$IDLE" "$APP" "$BARE" >"$TMP/idle"
+# The older build, when given, starts last: it may know no single-instance guard, the new one does.
+idle_figures "$IDLE" "$APP" "$BARE" ${BEFORE:+"$BEFORE"} >"$TMP/idle"
 read -r app_rss app_cpu app_sw < <(sed -n 1p "$TMP/idle")
 read -r bare_rss bare_cpu bare_sw < <(sed -n 2p "$TMP/idle")
 
@@ -124,6 +130,19 @@ printf '%-28s %12s %12s %8s %8s\n' "drawn (ms)" "$app_drawn" "$bare_drawn" "$(ra
 printf '%-28s %12s %12s %8s %8s\n' "RSS (KiB)" "$app_rss" "$bare_rss" "$(ratio "$app_rss" "$bare_rss")" "<= 1.1"
 printf '%-28s %12s %12s %8s %8s\n' "idle CPU (µs/s)" "$app_cpu" "$bare_cpu" "$(ratio "$app_cpu" "$bare_cpu")" ""
 printf '%-28s %12s %12s %8s %8s\n' "wakeups (switches/s)" "$app_sw" "$bare_sw" "$(ratio "$app_sw" "$bare_sw")" "<= 1.3"
+
+if [ -n "$BEFORE" ]; then
+    before_mapped=$(cut -d' ' -f1 "$TMP/before.times" | median); before_drawn=$(cut -d' ' -f2 "$TMP/before.times" | median)
+    read -r before_rss before_cpu before_sw < <(sed -n 3p "$TMP/idle")
+    echo
+    echo "Beside the build before ($BEFORE), measured in the same turns"
+    printf '%-28s %12s %12s %8s\n' "measure" "tovra-alarm" "before" "ratio"
+    printf '%-28s %12s %12s %8s\n' "mapped (ms)" "$app_mapped" "$before_mapped" "$(ratio "$app_mapped" "$before_mapped")"
+    printf '%-28s %12s %12s %8s\n' "drawn (ms)" "$app_drawn" "$before_drawn" "$(ratio "$app_drawn" "$before_drawn")"
+    printf '%-28s %12s %12s %8s\n' "RSS (KiB)" "$app_rss" "$before_rss" "$(ratio "$app_rss" "$before_rss")"
+    printf '%-28s %12s %12s %8s\n' "idle CPU (µs/s)" "$app_cpu" "$before_cpu" "$(ratio "$app_cpu" "$before_cpu")"
+    printf '%-28s %12s %12s %8s\n' "wakeups (switches/s)" "$app_sw" "$before_sw" "$(ratio "$app_sw" "$before_sw")"
+fi
 
 # ---- 2. by the number of alarms ----------------------------------------------------------------
 [ -n "$SIZES" ] || exit 0
