@@ -6,17 +6,30 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <utility>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
 
 const QByteArray ActivateMessage = QByteArrayLiteral("activate\n");
+// A request is one short line; a peer that sends more without ending it is not a start of ours.
+constexpr qsizetype MaxLine = 64;
 
 // The same file reached through a link in its folder's path is the same file: the folder is taken
 // by its canonical path where it exists. The file itself may not exist yet.
@@ -27,7 +40,153 @@ QString identityOf(const QString& preferencesPath)
     return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
 }
 
+bool addressOf(const QString& path, sockaddr_un& address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    return true;
+}
+
+// The socket is a way into the running program: only the same user's programs may use it.
+bool sameUser(int fd)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::geteuid();
+}
+
+// Waits for `events` on `fd` until `deadline`; false on a timeout or an error.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
+        if (ready > 0)
+            return (entry.revents & events) != 0;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
 } // namespace
+
+/** The listening socket and the starts connected to it, all non-blocking and watched by the event
+ *  loop, so a peer that stays silent never holds the program up. */
+class SingleInstance::Listener
+{
+public:
+    Listener(SingleInstance& owner, int fd, QString path)
+        : m_owner(owner)
+        , m_fd(fd)
+        , m_path(std::move(path))
+        , m_notifier(fd, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, &m_owner, [this] { acceptAll(); });
+    }
+
+    ~Listener()
+    {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+        ::unlink(QFile::encodeName(m_path).constData());
+        while (!m_peers.empty())
+            drop(m_peers.begin());
+    }
+
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+private:
+    struct Peer
+    {
+        int fd;
+        QSocketNotifier* notifier;
+        QByteArray line;
+    };
+
+    void acceptAll()
+    {
+        for (;;) {
+            const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                return; // EAGAIN: none left; anything else (out of descriptors): the next one may fare better
+            }
+            if (!sameUser(fd)) {
+                ::close(fd);
+                continue;
+            }
+            // Parented to the guard itself, so a notifier whose deletion is still pending goes with it.
+            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &m_owner);
+            const auto peer = m_peers.insert(m_peers.end(), Peer{fd, notifier, {}});
+            QObject::connect(notifier, &QSocketNotifier::activated, &m_owner, [this, peer] { read(peer); });
+        }
+    }
+
+    void read(std::list<Peer>::iterator peer)
+    {
+        char buffer[MaxLine];
+        for (;;) {
+            const ssize_t n = ::recv(peer->fd, buffer, static_cast<size_t>(MaxLine - peer->line.size()), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (n <= 0) { // the peer left, or its connection failed, before a whole line
+                drop(peer);
+                return;
+            }
+            peer->line.append(buffer, n);
+            const qsizetype end = peer->line.indexOf('\n');
+            if (end >= 0 || peer->line.size() >= MaxLine) {
+                const bool activate = peer->line.left(end + 1) == ActivateMessage;
+                drop(peer);
+                // Last: what it runs may stop the listening, and this object with it.
+                if (activate && m_owner.onActivate)
+                    vcl::RunGuarded(m_owner.onActivate);
+                return;
+            }
+        }
+    }
+
+    void drop(std::list<Peer>::iterator peer)
+    {
+        // Deleted later: this may run from the notifier's own signal.
+        peer->notifier->setEnabled(false);
+        peer->notifier->deleteLater();
+        ::close(peer->fd);
+        m_peers.erase(peer);
+    }
+
+    SingleInstance& m_owner;
+    const int m_fd;
+    const QString m_path;
+    QSocketNotifier m_notifier;
+    std::list<Peer> m_peers;
+};
 
 SingleInstance::SingleInstance(const QString& preferencesPath, const QString& runtimeFolder)
 {
@@ -78,30 +237,32 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
 
 bool SingleInstance::listen()
 {
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a run that crashed: the lock says that nobody listens on it any more.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath)) {
-        m_problem = QStringLiteral("cannot listen on %1: %2").arg(m_socketPath, m_server->errorString());
-        m_server.reset();
+    const auto fail = [this](const char* what) {
+        m_problem = QStringLiteral("cannot listen on %1: %2 (%3)")
+                        .arg(m_socketPath, QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    };
+    sockaddr_un address;
+    if (!addressOf(m_socketPath, address)) {
+        errno = ENAMETOOLONG;
+        return fail("the path");
     }
-    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            auto read = [this, socket] {
-                if (!socket->canReadLine())
-                    return;
-                const QByteArray line = socket->readLine(64);
-                socket->disconnectFromServer();
-                if (line == ActivateMessage && onActivate)
-                    vcl::RunGuarded(onActivate);
-            };
-            connect(socket, &QLocalSocket::readyRead, socket, read);
-            read();
-        }
-    });
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0)
+        return fail("socket");
+    // A socket left by a run that crashed: the lock says that nobody listens on it any more.
+    ::unlink(address.sun_path);
+    // Owner-only from the start: Linux gives the socket file the mode of the socket bound to it.
+    ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return fail("bind");
+    if (::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd.get(), 16) != 0) {
+        const int error = errno;
+        ::unlink(address.sun_path);
+        errno = error;
+        return fail("listen");
+    }
+    m_server = std::make_unique<Listener>(*this, fd.release(), m_socketPath);
     return true;
 }
 
@@ -112,12 +273,46 @@ void SingleInstance::stopListening()
 
 bool SingleInstance::askHolder()
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(1000))
+    sockaddr_un address;
+    if (!addressOf(m_socketPath, address))
         return false;
-    socket.write(ActivateMessage);
-    const bool sent = socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return sent;
+    const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0)
+        return false;
+    // A holder that does not answer within a second is not waited for any longer here.
+    const QDeadlineTimer connecting(1000);
+    for (;;) {
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN && !connecting.hasExpired()) { // its queue of connections is full
+            QThread::msleep(10);
+            continue;
+        }
+        if (errno != EINPROGRESS || !waitFor(fd.get(), POLLOUT, connecting))
+            return false;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return false;
+        break;
+    }
+    if (!sameUser(fd.get()))
+        return false;
+    const QDeadlineTimer writing(1000);
+    qsizetype sent = 0;
+    while (sent < ActivateMessage.size()) {
+        const ssize_t n = ::send(fd.get(), ActivateMessage.constData() + sent,
+                                 static_cast<size_t>(ActivateMessage.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && errno == EAGAIN && waitFor(fd.get(), POLLOUT, writing))
+            continue;
+        else
+            return false;
+    }
+    return true;
 }

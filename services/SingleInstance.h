@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
 
-/** One program per preferences file: the first start holds a lock and listens on a local socket,
- *  both named after the file's absolute path; a later start with the same file asks it to come
- *  forward and ends. A lock left by a program that no longer runs does not count. */
+/** One program per preferences file: the first start holds a lock and listens on a Unix-domain
+ *  socket, both named after the file's absolute path; a later start with the same file asks it to
+ *  come forward and ends. A lock left by a program that no longer runs does not count. Only the
+ *  same user's programs are heard. */
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -47,6 +47,8 @@ public:
     QString problem() const { return m_problem; }
 
 private:
+    class Listener;
+
     bool listen();
     bool askHolder();
 
@@ -54,5 +56,5 @@ private:
     QString m_socketPath;
     QString m_problem;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<Listener> m_server;
 };

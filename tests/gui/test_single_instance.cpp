@@ -10,8 +10,13 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -48,6 +53,55 @@ TEST_F(SingleInstanceGuard, ALaterStartWithTheSameFileAsksTheFirstToComeForward)
         deliver(asked, start);
         EXPECT_EQ(asked, start);
     }
+}
+
+// A raw connection to the holder's socket, as another program could make one; -1 if refused.
+int connectTo(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(SingleInstanceGuard, PeersThatStaySilentOrSayOtherThingsNeitherActivateNorBlockALaterStart)
+{
+    SingleInstance first(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
+    int asked = 0;
+    first.onActivate = [&asked] { ++asked; };
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(first.socketPath()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u) << "the socket is open to other users";
+
+    const int silent = connectTo(first.socketPath());
+    ASSERT_GE(silent, 0);
+    for (const QByteArray& said : {QByteArrayLiteral("hello\n"), QByteArrayLiteral("activate"),
+                                   QByteArray(200, 'a'), QByteArrayLiteral("activate now\n")}) {
+        const int fd = connectTo(first.socketPath());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, said.constData(), static_cast<size_t>(said.size()), MSG_NOSIGNAL), said.size());
+        ::close(fd);
+    }
+    QDeadlineTimer settle(200ms);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(asked, 0);
+
+    // The silent peer is still connected; a real start is heard all the same.
+    SingleInstance later(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
+    EXPECT_EQ(later.claim(), SingleInstance::Claim::Forwarded);
+    deliver(asked, 1);
+    EXPECT_EQ(asked, 1);
+    ::close(silent);
 }
 
 TEST_F(SingleInstanceGuard, TheSameFileSpelledAnotherWayIsTheSameProgramAndAnotherFileIsNot)
