@@ -4,7 +4,6 @@
 #include "Clock_Form.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
@@ -71,11 +70,21 @@ QString PauseEndToText(vcl::TDateTime until)
 
 std::optional<vcl::TDateTime> PauseEndFromText(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
-    const QRegularExpressionMatch match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
+    // "yyyy-mm-dd hh:nn:ss", read by hand: a regular expression would bring in its engine at every
+    // start, for a key that is mostly empty.
+    const QString trimmed = text.trimmed();
+    static constexpr char Shape[] = "0000-00-00 00:00:00";
+    if (trimmed.size() != static_cast<qsizetype>(sizeof Shape - 1))
         return std::nullopt;
-    const auto part = [&match](int n) { return match.captured(n).toInt(); };
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (Shape[i] == '0' ? !(c >= u'0' && c <= u'9') : c != QLatin1Char(Shape[i]))
+            return std::nullopt;
+    }
+    const auto part = [&trimmed](int n) {
+        static constexpr int Start[] = {0, 0, 5, 8, 11, 14, 17};
+        return trimmed.mid(Start[n], n == 1 ? 4 : 2).toInt();
+    };
     const QDate date(part(1), part(2), part(3));
     const QTime time(part(4), part(5), part(6));
     if (!date.isValid() || !time.isValid() || part(1) < 1900)

@@ -15,7 +15,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
@@ -465,11 +464,71 @@ void TRadioGroup::arrange()
 
 namespace
 {
-// Sign and digits: a whole number, possibly too large for an int.
-const QRegularExpression& integerText()
+/** Reads the short texts typed into the spin and time editors, left to right. Written out rather
+ *  than as regular expressions, which would bring in and keep a compiled engine for a few
+ *  characters. Spaces are Unicode spaces; digits and letters are ASCII, letters in either case. */
+class TextScanner
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    return re;
+public:
+    explicit TextScanner(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    bool atEnd() const { return m_at == m_text.size(); }
+
+    void skipSpaces()
+    {
+        while (!atEnd() && m_text[m_at].isSpace())
+            ++m_at;
+    }
+
+    /** Takes the next character if it is one of `set`; gives it in lower case, or 0. */
+    char takeOneOf(const char* set)
+    {
+        if (atEnd())
+            return 0;
+        const char16_t c = m_text[m_at].unicode();
+        const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        for (const char* s = set; *s != 0; ++s)
+            if (lower == static_cast<char16_t>(*s)) {
+                ++m_at;
+                return *s;
+            }
+        return 0;
+    }
+
+    /** Takes up to `most` digits; their count, and their value into `value` when given. */
+    int digits(int most, int* value = nullptr)
+    {
+        int count = 0;
+        int read = 0;
+        while (count < most && !atEnd() && m_text[m_at] >= u'0' && m_text[m_at] <= u'9') {
+            if (count < 9)
+                read = read * 10 + (m_text[m_at].unicode() - u'0');
+            ++m_at;
+            ++count;
+        }
+        if (value != nullptr)
+            *value = read;
+        return count;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+// Sign and digits between spaces: a whole number, possibly too large for an int.
+bool isIntegerText(QStringView text)
+{
+    TextScanner scan(text);
+    scan.skipSpaces();
+    scan.takeOneOf("+-");
+    if (scan.digits(std::numeric_limits<int>::max()) == 0)
+        return false;
+    scan.skipSpaces();
+    return scan.atEnd();
 }
 } // namespace
 
@@ -509,7 +568,7 @@ int TSpinEdit::clamp(qint64 value) const
 int TSpinEdit::Value() const
 {
     const QString text = Text();
-    if (!integerText().match(text).hasMatch())
+    if (!isIntegerText(text))
         return std::min(m_min, m_max);
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
@@ -542,10 +601,9 @@ void TSpinEdit::stepBy(int steps)
 
 QValidator::State TSpinEdit::validate(QString& input, int&) const
 {
-    static const QRegularExpression partial(QStringLiteral("^[+-]?$"));
-    if (integerText().match(input).hasMatch())
+    if (isIntegerText(input))
         return QValidator::Acceptable;
-    if (input.isEmpty() || partial.match(input).hasMatch())
+    if (input.isEmpty() || input == u"+" || input == u"-")
         return QValidator::Intermediate;
     return QValidator::Invalid;
 }
@@ -618,43 +676,61 @@ QString timeText(int msecs)
         .arg(hour < 12 ? QLatin1String("am") : QLatin1String("pm"));
 }
 
-// "11:30 pm", "9:05am", "7 p.m.", "17:20": hours, minutes after a colon or dot, then am or pm.
-const QRegularExpression& typedTime()
+struct TimeParts
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})(?:\\s*[:.]\\s*(\\d{2}))?\\s*(?:([ap])\\.?\\s*m?\\.?)?\\s*$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
+    int hour = 0;
+    int minute = -1; // none typed
+    char half = 0; // 'a', 'p', or none
+};
 
-// What may still grow into a typed time.
-const QRegularExpression& partialTime()
+/** "11:30 pm", "9:05am", "7 p.m.", "17:20": hours, minutes after a colon or dot, then am or pm,
+ *  with spaces anywhere between. `partial`: also what may still grow into one ("", "11:", "9 p"). */
+std::optional<TimeParts> scanTime(QStringView text, bool partial)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*\\d{0,2}(?:\\s*[:.]\\s*\\d{0,2})?\\s*(?:[ap]\\.?\\s*m?\\.?)?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
+    TextScanner scan(text);
+    TimeParts parts;
+    scan.skipSpaces();
+    if (scan.digits(2, &parts.hour) == 0 && !partial)
+        return std::nullopt;
+    scan.skipSpaces();
+    if (scan.takeOneOf(":.")) {
+        scan.skipSpaces();
+        if (scan.digits(2, &parts.minute) < 2 && !partial)
+            return std::nullopt;
+        scan.skipSpaces();
+    }
+    parts.half = scan.takeOneOf("ap");
+    if (parts.half != 0) {
+        scan.takeOneOf(".");
+        scan.skipSpaces();
+        scan.takeOneOf("m");
+        scan.takeOneOf(".");
+        scan.skipSpaces();
+    }
+    if (!scan.atEnd())
+        return std::nullopt;
+    return parts;
 }
 
 /** The time of day a typed text names, in ms since midnight. With am or pm the hour is 1..12
  *  (12 am is midnight, 12 pm noon); without, it is on the 24-hour clock and needs its minutes. */
 std::optional<int> parseTypedTime(const QString& text)
 {
-    const QRegularExpressionMatch m = typedTime().match(text);
-    if (!m.hasMatch())
+    const std::optional<TimeParts> parts = scanTime(text, false);
+    if (!parts)
         return std::nullopt;
-    int hour = m.captured(1).toInt();
-    const bool hasMinutes = m.capturedLength(2) > 0;
-    const int minute = hasMinutes ? m.captured(2).toInt() : 0;
-    const QString half = m.captured(3).toLower();
+    int hour = parts->hour;
+    const bool hasMinutes = parts->minute >= 0;
+    const int minute = hasMinutes ? parts->minute : 0;
     if (minute > 59)
         return std::nullopt;
-    if (half.isEmpty()) {
+    if (parts->half == 0) {
         if (!hasMinutes || hour > 23)
             return std::nullopt;
     } else {
         if (hour < 1 || hour > 12)
             return std::nullopt;
-        hour = hour % 12 + (half == u"p" ? 12 : 0);
+        hour = hour % 12 + (parts->half == 'p' ? 12 : 0);
     }
     return hour * MSecsPerHour + minute * MSecsPerMinute;
 }
@@ -787,7 +863,7 @@ QValidator::State TDateTimePicker::validate(QString& input, int&) const
 {
     if (parseTypedTime(input))
         return QValidator::Acceptable;
-    return partialTime().match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    return scanTime(input, true) ? QValidator::Intermediate : QValidator::Invalid;
 }
 
 QAbstractSpinBox::StepEnabled TDateTimePicker::stepEnabled() const
