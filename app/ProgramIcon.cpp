@@ -6,10 +6,10 @@
 
 void SetProgramIcon()
 {
-    // The icon theme's entry follows the user's theme; the picture built into the program keeps
-    // an uninstalled build, or a theme without our icon, from showing the window manager's default.
-    const QIcon builtIn(QStringLiteral(":/icons/tovra-alarm.png"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tovra-alarm"), builtIn));
+    // The picture built into the program, the same one the package installs into the icon theme.
+    // Looking it up in the theme instead reads the theme's every folder, a quarter of the
+    // instructions the program spends until its clock window is drawn.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovra-alarm.png")));
     // Wayland has no window icons: the compositor finds the icon through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("tovra-alarm"));
 }
