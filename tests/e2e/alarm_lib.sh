@@ -22,18 +22,6 @@ write_alarm_ini() {
     } >"$(e2e_ini)"
 }
 
-# The program's one window that the taskbar lists.
-taskbar_entry() {
-    local w
-    for w in $(xdotool search --pid "$E2E_APP_PID" 2>/dev/null); do
-        xprop -id "$w" WM_STATE 2>/dev/null | grep -q "window state" || continue
-        xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q SKIP_TASKBAR && continue
-        echo "$w"
-        return 0
-    done
-    return 1
-}
-
 # The value of a text property as the window manager reads it: _NET_WM_NAME or WM_NAME, unquoted.
 window_text() {
     local line

@@ -133,3 +133,15 @@ e2e_select_first_alarm() {
 e2e_press_test() {
     xdotool key --delay 50 Tab Tab Tab Tab space
 }
+
+# The program's one window that the taskbar lists.
+taskbar_entry() {
+    local w
+    for w in $(xdotool search --pid "$E2E_APP_PID" 2>/dev/null); do
+        xprop -id "$w" WM_STATE 2>/dev/null | grep -q "window state" || continue
+        xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q SKIP_TASKBAR && continue
+        echo "$w"
+        return 0
+    done
+    return 1
+}

@@ -110,6 +110,27 @@ check_next_start() {
     e2e_fail "$what: the next start did not store the new file"
 }
 
+
+# Kills the program at the store's call $4 of kind $3 (write, fsync or rename), starting from the
+# file $1 (none when empty), first at position $5 of the dry run's trace. Other calls of the same
+# kind before it (the event loop's wake-ups write too) can differ from run to run, so the position
+# is found again from each run's trace until the kill hits the store's own call. Sets $result to
+# "old" or "new", the file found after the kill.
+kill_at_store_call() {
+    local start=$1 label=$2 call=$3 k=$4 n=$5 attempt last seen
+    for attempt in 1 2 3 4 5 6 7 8; do
+        run_traced "$start" -e inject=$call:signal=KILL:when="$n"
+        result=$(check_whole "$start" "$label, kill at $call $k")
+        mapfile -t seen < <(store_calls $call)
+        last=$(grep "^$call(" "$E2E_TMP/trace" | tail -n1)
+        if killed && [[ "$last" == *"$XDG_CONFIG_HOME"* ]] && [ "${#seen[@]}" -eq "$k" ]; then
+            return 0
+        fi
+        if [ "${#seen[@]}" -ge "$k" ]; then n=${seen[$((k - 1))]}; else n=$((n + 1)); fi
+    done
+    e2e_fail "$label: no kill hit the store's $call $k"
+}
+
 for start in "$old" ""; do
     label=$([ -n "$start" ] && echo "with a file" || echo "without a file")
 
@@ -125,25 +146,11 @@ for start in "$old" ""; do
     [ "${count[write]}" -ge 1 ] && [ "${count[rename]}" -ge 1 ] || e2e_fail "$label: no store seen in the trace"
     e2e_log "$label: the store makes ${count[write]} write(s), ${count[fsync]} fsync(s), ${count[rename]} rename(s)"
 
-    # Each call of the store. Other calls of the same kind before it (the event loop's wake-ups
-    # write too) can differ from run to run, so the position is found again from each run's
-    # trace until the kill hits the store's own call.
+    # Each call of the store.
     for call in write fsync rename; do
         mapfile -t positions < <(store_calls $call "$E2E_TMP/dry-trace")
         for k in $(seq 1 "${count[$call]}"); do
-            n=${positions[$((k - 1))]}
-            hit=
-            for attempt in 1 2 3 4 5 6 7 8; do
-                run_traced "$start" -e inject=$call:signal=KILL:when="$n"
-                result=$(check_whole "$start" "$label, kill at $call $k")
-                mapfile -t seen < <(store_calls $call)
-                last=$(grep "^$call(" "$E2E_TMP/trace" | tail -n1)
-                if killed && [[ "$last" == *"$XDG_CONFIG_HOME"* ]] && [ "${#seen[@]}" -eq "$k" ]; then
-                    hit=1; break
-                fi
-                if [ "${#seen[@]}" -ge "$k" ]; then n=${seen[$((k - 1))]}; else n=$((n + 1)); fi
-            done
-            [ -n "$hit" ] || e2e_fail "$label: no kill hit the store's $call $k"
+            kill_at_store_call "$start" "$label" "$call" "$k" "${positions[$((k - 1))]}"
             e2e_log "$label: killed at the store's $call $k: the file is the $result one"
             if [ "$call" = rename ] && [ -n "$start" ] && [ "$result" != old ]; then
                 e2e_fail "$label: a kill before the rename left the new file"
@@ -177,19 +184,7 @@ for call in write fsync rename; do
     # exit store did.
     [ "${#positions[@]}" -ge "${count[$call]}" ] || e2e_fail "at a change: fewer calls of $call than a store makes"
     for k in $(seq 1 "${count[$call]}"); do
-        n=${positions[$((k - 1))]}
-        hit=
-        for attempt in 1 2 3 4 5 6 7 8; do
-            run_traced "$old" -e inject=$call:signal=KILL:when="$n"
-            result=$(check_whole "$old" "at a change, kill at $call $k")
-            mapfile -t seen < <(store_calls $call)
-            last=$(grep "^$call(" "$E2E_TMP/trace" | tail -n1)
-            if killed && [[ "$last" == *"$XDG_CONFIG_HOME"* ]] && [ "${#seen[@]}" -eq "$k" ]; then
-                hit=1; break
-            fi
-            if [ "${#seen[@]}" -ge "$k" ]; then n=${seen[$((k - 1))]}; else n=$((n + 1)); fi
-        done
-        [ -n "$hit" ] || e2e_fail "at a change: no kill hit the store's $call $k"
+        kill_at_store_call "$old" "at a change" "$call" "$k" "${positions[$((k - 1))]}"
         e2e_log "at a change: killed at the store's $call $k: the file is the $result one"
         check_next_start "at a change, after the kill at $call $k"
     done

@@ -3,17 +3,6 @@
 # brings the clock window back; closing the entry ends the program like the clock window's close box.
 source "$(dirname "$0")/lib.sh"
 
-taskbar_entry() {
-    local w
-    for w in $(xdotool search --pid "$E2E_APP_PID" 2>/dev/null); do
-        xprop -id "$w" WM_STATE 2>/dev/null | grep -q "window state" || continue
-        xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q SKIP_TASKBAR && continue
-        echo "$w"
-        return 0
-    done
-    return 1
-}
-
 e2e_start_desktop
 e2e_start_app
 clock=$(e2e_wait_window Tovra) || e2e_fail "no clock window"

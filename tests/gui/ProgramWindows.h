@@ -13,9 +13,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+
+/** A menu's shown items as the user reads them, a separator as "-". */
+inline QStringList VisibleMenuTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
 
 /** The Monday the window tests run on. */
 inline const vcl::TDateTime kMonday = vcl::EncodeDate(2025, 3, 3);

@@ -295,15 +295,6 @@ public:
     int changes = 0;
 };
 
-QStringList menuTexts(const QMenu* menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        if (action->isVisible())
-            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
-}
-
 } // namespace
 
 TEST_F(ClockWindow, StartAtLoginComesAfterTheMenusOwnItemsOnlyWithAnAutostartService)
@@ -311,16 +302,16 @@ TEST_F(ClockWindow, StartAtLoginComesAfterTheMenusOwnItemsOnlyWithAnAutostartSer
     const QStringList own{QStringLiteral("&Settings"), QStringLiteral("&Minimize"), QStringLiteral("&Reset Alarm"),
                           QStringLiteral("&About"), QStringLiteral("-"), QStringLiteral("E&xit")};
     const QStringList pause{QStringLiteral("-"), QStringLiteral("Pause reminders")};
-    EXPECT_EQ(menuTexts(Main_Form->MN_Main), own + pause);
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main), own + pause);
 
     FakeAutostart autostart;
     Main_Form->SetAutostart(&autostart);
     const QStringList withAutostart = own + QStringList{QStringLiteral("-"), QStringLiteral("Start at login")} + pause;
-    EXPECT_EQ(menuTexts(Main_Form->MN_Main), withAutostart);
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main), withAutostart);
     EXPECT_TRUE(Main_Form->StartAtLogin1->isCheckable());
     EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
     Main_Form->SetAutostart(nullptr);
-    EXPECT_EQ(menuTexts(Main_Form->MN_Main), own + pause);
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main), own + pause);
 }
 
 TEST_F(ClockWindow, StartAtLoginTurnsTheEntryOnAndOffAndShowsWhatItIs)
@@ -408,7 +399,7 @@ TEST_F(ClockWindow, NaturalBreaksAreChosenInTheMenuAndGreyedWhereNoIdleTimeCanBe
     EXPECT_FALSE(Main_Form->NaturalBreaks1->isVisible());
     FakeIdleSource idle;
     Main_Form->SetIdleSource(&idle);
-    const QStringList withAutostart = menuTexts(Main_Form->MN_Main);
+    const QStringList withAutostart = VisibleMenuTexts(Main_Form->MN_Main);
     ASSERT_GE(withAutostart.size(), 3);
     EXPECT_EQ(withAutostart.mid(withAutostart.size() - 3),
               (QStringList{"Natural breaks", "-", "Pause reminders"}));

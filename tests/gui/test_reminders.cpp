@@ -107,15 +107,6 @@ protected:
     ToolTipTray m_tray;
 };
 
-QStringList visibleTexts(const QMenu* menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        if (action->isVisible())
-            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
-}
-
 } // namespace
 
 TEST(Pause, EndsAfterItsLengthOrAtTheStartOfTomorrowAndSaysWhenInTheClocksFormat)
@@ -208,7 +199,7 @@ TEST_F(Pausing, ResumeFromEitherMenuEndsThePauseAndEachMenuOffersWhatApplies)
     for (const QAction* action : Main_Form->MN_Pause->actions())
         lengths << action->text();
     EXPECT_EQ(lengths, (QStringList{"30 minutes", "1 hour", "2 hours", "Until tomorrow"}));
-    EXPECT_EQ(visibleTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Pause reminders", "&Reset Alarm"}));
+    EXPECT_EQ(VisibleMenuTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Pause reminders", "&Reset Alarm"}));
 
     // Chosen in the tray's menu: it is the clock window's own submenu.
     tray.menu->actions().at(1)->menu()->actions().at(3)->trigger();
@@ -216,9 +207,9 @@ TEST_F(Pausing, ResumeFromEitherMenuEndsThePauseAndEachMenuOffersWhatApplies)
     EXPECT_EQ(Application->Title(), QStringLiteral("Paused until tomorrow"));
     EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("tomorrow"));
     emit Main_Form->MN_Main->aboutToShow();
-    EXPECT_EQ(visibleTexts(Main_Form->MN_Main).last(), QStringLiteral("Resume"));
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main).last(), QStringLiteral("Resume"));
     emit tray.menu->aboutToShow();
-    EXPECT_EQ(visibleTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Resume", "&Reset Alarm"}));
+    EXPECT_EQ(VisibleMenuTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Resume", "&Reset Alarm"}));
     EXPECT_TRUE(Main_Form->StorePending()) << "a pause is stored soon after, as any change";
 
     m_clock.set(at(11, 2, 0));
@@ -226,8 +217,8 @@ TEST_F(Pausing, ResumeFromEitherMenuEndsThePauseAndEachMenuOffersWhatApplies)
     EXPECT_FALSE(Main_Form->Paused());
     EXPECT_EQ(ms(alarm->FNextTime), ms(at(11, 17, 0))) << "the schedule starts afresh";
     EXPECT_EQ(Application->Title(), QStringLiteral("15:00"));
-    EXPECT_EQ(visibleTexts(Main_Form->MN_Main).last(), QStringLiteral("Pause reminders"));
-    EXPECT_EQ(visibleTexts(tray.menu).at(1), QStringLiteral("Pause reminders"));
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main).last(), QStringLiteral("Pause reminders"));
+    EXPECT_EQ(VisibleMenuTexts(tray.menu).at(1), QStringLiteral("Pause reminders"));
 
     // A pause from the clock window's menu, resumed from the tray's.
     Main_Form->MN_Pause->actions().at(2)->trigger();
@@ -300,7 +291,7 @@ TEST_F(AlarmSoundOption, OffByDefaultAndWhenOnPlaysAsTheAlarmOpensAndStopsAsItCl
     ASSERT_TRUE(Main_Form->AlarmSound1->isCheckable());
     EXPECT_FALSE(Main_Form->AlarmSound1->isChecked());
     // Below the items of its kind; Pause stays last.
-    const QStringList texts = visibleTexts(Main_Form->MN_Main);
+    const QStringList texts = VisibleMenuTexts(Main_Form->MN_Main);
     EXPECT_EQ(texts.mid(texts.size() - 3), (QStringList{"Sound with alarms", "-", "Pause reminders"}));
 
     addAlarm(at(9, 45, 0));

@@ -67,14 +67,7 @@ protected:
         QApplication::setWindowIcon(m_savedIcon);
     }
 
-    QStringList menuTexts() const
-    {
-        QStringList texts;
-        for (QAction* action : m_tray.menu->actions())
-            if (action->isVisible())
-                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        return texts;
-    }
+    QStringList menuTexts() const { return VisibleMenuTexts(m_tray.menu); }
 
     QIcon m_savedIcon;
     FakeTray m_tray;
