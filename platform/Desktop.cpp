@@ -231,19 +231,6 @@ std::optional<QMargins> RequestFrameExtents(QWidget* widget)
     return std::nullopt;
 }
 
-void SendPendingRequests()
-{
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
-    // Qt writes a title's _NET_WM_NAME through XCB and its WM_NAME through Xlib, whose request waits
-    // in Xlib's buffer until the next event turn: the server answers each with its own batch of
-    // property events, and each batch wakes the program. A request of our own makes Xlib hand its
-    // buffer over, so both go out together and come back as one batch.
-    xcb_no_operation(c);
-    xcb_flush(c);
-}
-
 void ClearEmptyTitle(QWidget* widget)
 {
     xcb_connection_t* c = connection();
@@ -253,6 +240,54 @@ void ClearEmptyTitle(QWidget* widget)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, 0,
                         nullptr);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+}
+
+namespace
+{
+/** The events the window asked for: read once per window, as nothing here changes them for long. */
+quint32 selectedEvents(xcb_connection_t* c, QWidget* widget, xcb_window_t window)
+{
+    const QVariant known = widget->property("vclEventMask");
+    if (known.isValid() && known.toList().value(0).toUInt() == window)
+        return known.toList().value(1).toUInt();
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    if (!reply)
+        return 0;
+    const quint32 mask = reply->your_event_mask;
+    std::free(reply);
+    widget->setProperty("vclEventMask", QVariantList{window, mask});
+    return mask;
+}
+} // namespace
+
+QuietPropertyChanges::QuietPropertyChanges(QWidget* widget)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !widget || !widget->testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto window = static_cast<xcb_window_t>(widget->window()->winId());
+    const quint32 mask = selectedEvents(c, widget, window);
+    if (!(mask & XCB_EVENT_MASK_PROPERTY_CHANGE))
+        return;
+    m_connection = c;
+    m_window = window;
+    m_eventMask = mask;
+    xcb_grab_server(c);
+    const quint32 quiet = mask & ~quint32(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &quiet);
+}
+
+QuietPropertyChanges::~QuietPropertyChanges()
+{
+    auto* c = static_cast<xcb_connection_t*>(m_connection);
+    if (!c)
+        return;
+    // An XCB request first makes Xlib hand over what it holds (Qt writes WM_NAME through Xlib), so
+    // the property changes of the scope reach the server before the events are asked for again.
+    xcb_change_window_attributes(c, m_window, XCB_CW_EVENT_MASK, &m_eventMask);
+    xcb_ungrab_server(c);
     xcb_flush(c);
 }
 

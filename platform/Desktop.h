@@ -61,9 +61,26 @@ private:
 
 /** Writes the native title of the created top-level `widget` when it is empty. Qt puts the program's
  *  name in place of an empty title; a window that is to show no text needs it written itself. */
-/** Sends the requests Qt has queued for the window system now, in one batch (X11). */
-void SendPendingRequests();
 void ClearEmptyTitle(QWidget* widget);
+
+/** For its scope, the window system tells this program nothing of the changes it makes to the
+ *  properties of the created top-level `widget`'s window (X11), and sends them at its end in one
+ *  batch. A title that changes every second would otherwise come back as property events each
+ *  second, each waking the program. Other programs' changes to the window wait until the scope
+ *  ends (the server is held meanwhile), so none of theirs goes unseen. */
+class QuietPropertyChanges
+{
+public:
+    explicit QuietPropertyChanges(QWidget* widget);
+    ~QuietPropertyChanges();
+    QuietPropertyChanges(const QuietPropertyChanges&) = delete;
+    QuietPropertyChanges& operator=(const QuietPropertyChanges&) = delete;
+
+private:
+    void* m_connection = nullptr;
+    quint32 m_window = 0;
+    quint32 m_eventMask = 0;
+};
 
 } // namespace desktop
 } // namespace vcl

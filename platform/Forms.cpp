@@ -570,10 +570,10 @@ void TApplication::SetTitle(const QString& title)
         return;
     m_title = title;
     if (m_taskbar) {
+        // The title changes every second; the program has no use for hearing of its own change.
+        desktop::QuietPropertyChanges quiet(m_taskbar.get());
         m_taskbar->setWindowTitle(title);
         desktop::ClearEmptyTitle(m_taskbar.get());
-        // The title changes every second: one answer from the window system, not two.
-        desktop::SendPendingRequests();
     }
     if (OnTitleChange)
         OnTitleChange(this);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The taskbar entry: "Minimize" leaves only the entry; activating the entry (as a taskbar click does)
-# brings the clock window back; closing the entry ends the program like the clock window's close box.
+# brings the clock window back, also after its title has changed; closing the entry ends the program
+# like the clock window's close box.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_desktop
@@ -15,6 +16,12 @@ xdotool key m
 for _ in $(seq 50); do xdotool search --onlyvisible --name '^Tovra$' >/dev/null 2>&1 || break; sleep 0.1; done
 xdotool search --onlyvisible --name '^Tovra$' >/dev/null 2>&1 && e2e_fail "Minimize left the clock window on the screen"
 kill -0 "$E2E_APP_PID" || e2e_fail "the program ended on Minimize"
+
+# The entry's title is rewritten every second while it waits in the taskbar; the program must still
+# notice the window manager restoring it after those writes.
+first=$(xprop -id "$entry" _NET_WM_NAME)
+for _ in $(seq 30); do [ "$(xprop -id "$entry" _NET_WM_NAME)" != "$first" ] && break; sleep 0.1; done
+[ "$(xprop -id "$entry" _NET_WM_NAME)" != "$first" ] || e2e_fail "the taskbar entry's title stayed $first"
 
 wmctrl -i -a "$entry"
 e2e_wait_window Tovra 10 >/dev/null || e2e_fail "activating the taskbar entry did not bring the clock window back"
