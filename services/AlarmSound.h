@@ -24,6 +24,7 @@ public:
     void stop() override {}
 };
 
-/** The theme's "alarm-clock-elapsed" through libcanberra, or silence where libcanberra cannot
- *  start. Nothing connects to the sound server until the first play(). */
+/** The theme's "alarm-clock-elapsed" through libcanberra, or silence where libcanberra is missing
+ *  or cannot start. Nothing is loaded and nothing connects to the sound server until the first
+ *  play(). */
 std::unique_ptr<AlarmSound> MakeAlarmSound();

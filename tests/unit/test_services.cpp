@@ -184,6 +184,29 @@ TEST(AlarmSoundService, PlaysAndStopsWithoutFailingWhereThereIsNoSoundServer)
     silent.stop();
 }
 
+namespace
+{
+/** Whether a file whose path holds `part` is mapped into this process. */
+bool isMapped(const QString& part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && QString::fromUtf8(maps.readAll()).contains(part);
+}
+} // namespace
+
+TEST(AlarmSoundService, LoadsTheSoundLibraryOnlyAtTheFirstSound)
+{
+    const QString library = QStringLiteral("libcanberra");
+    if (isMapped(library))
+        GTEST_SKIP() << "another test in this process has played a sound";
+    std::unique_ptr<AlarmSound> sound = MakeAlarmSound();
+    sound->stop();
+    EXPECT_FALSE(isMapped(library)) << "loaded at start-up";
+    sound->play();
+    EXPECT_TRUE(isMapped(library)) << "not loaded for the first sound";
+    sound->stop();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The autostart entry
 
