@@ -6,6 +6,7 @@
 #include "ProgramIcon.h"
 #include "about/About_Form.h"
 #include "notify/Alarm_Form_Unit.h"
+#include "platform/Bitmap.h"
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
 #include "platform/Forms.h"
@@ -57,6 +58,7 @@ int RunProgram(int argc, char** argv)
         qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Tovra Alarm"));
     SetProgramIcon();
+    vcl::PreloadStylePictures();
     QApplication::setQuitOnLastWindowClosed(false);
 
     // One program per preferences file, decided before anything reads it.

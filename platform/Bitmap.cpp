@@ -6,8 +6,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStringList>
+#include <QStyle>
 #include <QtEndian>
 
 #include <cstdint>
@@ -280,6 +284,48 @@ QString PictureFileFilter(const QString& bitmapEntry)
             patterns << pattern;
     }
     return QStringLiteral("Pictures|") + patterns.join(u';') + u'|' + bitmapEntry;
+}
+
+namespace
+{
+/** Appends `value` as QPixmap::load writes numbers into its cache keys: each byte in memory order,
+ *  low digit first. */
+template <typename T>
+void appendKeyHex(QString& key, T value)
+{
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        key += QChar(digits[bytes[i] & 0xf]);
+        key += QChar(digits[bytes[i] >> 4]);
+    }
+}
+
+/** The key under which QPixmap::load caches the picture in `path`. */
+QString pixmapCacheKey(const QString& path)
+{
+    const QFileInfo info(path);
+    QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath();
+    appendKeyHex<uint>(key, static_cast<uint>(info.lastModified().toSecsSinceEpoch()));
+    appendKeyHex<quint64>(key, static_cast<quint64>(info.size()));
+    appendKeyHex<uint>(key, 0); // a pixmap, not a bitmap
+    return key;
+}
+} // namespace
+
+void PreloadStylePictures()
+{
+    const QStyle* style = QApplication::style();
+    if (!style || style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        return;
+    // The Fusion style's group box frame, drawn in the clock window. Should the key ever differ from
+    // Qt's, the style reads the picture itself as before.
+    const QString frame = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    QImageReader reader(frame, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        QPixmapCache::insert(pixmapCacheKey(frame), QPixmap::fromImage(image));
 }
 
 bool FileExists(const QString& path)

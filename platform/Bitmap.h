@@ -47,6 +47,12 @@ private:
  *  a dialog opens rather than while the program starts. */
 QString PictureFileFilter(const QString& bitmapEntry);
 
+/** Reads the pictures that the widget style draws with ahead of it, by Qt's own decoders, into Qt's
+ *  pixmap cache, where the style finds them. The style loads them by name, and a picture loaded by
+ *  name is offered to every installed image format plugin, each loaded for it, as the first window
+ *  paints. */
+void PreloadStylePictures();
+
 /** True when `path` names an existing regular file. */
 bool FileExists(const QString& path);
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/Bitmap.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
 
@@ -6,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -673,3 +676,27 @@ TEST(Controls, ControlColourPaintsTheFieldBackground)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The style's own pictures
+
+TEST(StylePictures, AGroupBoxIsDrawnWithoutLoadingImagePlugins)
+{
+    const auto pluginsLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+    };
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "the style draws no pictures of its own";
+    if (pluginsLoaded())
+        GTEST_SKIP() << "another test in this process has loaded an image plugin";
+    vcl::PreloadStylePictures();
+    QWidget window;
+    auto* box = new QGroupBox(QStringLiteral("Title"), &window);
+    box->setGeometry(0, 0, 120, 60);
+    const QImage drawn = window.grab().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    // The frame is there: the group box's edge is not the window's background.
+    EXPECT_NE(drawn.pixel(0, 40), drawn.pixel(60, 40));
+    EXPECT_FALSE(pluginsLoaded()) << "the style read its picture through the image plugins";
+}
