@@ -85,9 +85,13 @@ rss_kb() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 # "rss_kib cpu_us_per_s switches_per_s" over $1 seconds.
 idle_figures() {
     local seconds=$1; shift
-    local started=() c0=() s0=()
+    local started=() c0=() s0=() i=0
     for bin in "$@"; do
-        (cd "$DATA" && exec "$bin") >/dev/null 2>&1 &
+        # Each with its own copy of the preferences: builds that guard against a second instance
+        # on the same file would otherwise end at once.
+        i=$((i + 1))
+        rm -rf "$TMP/config.$i"; cp -r "$XDG_CONFIG_HOME" "$TMP/config.$i"
+        (cd "$DATA" && XDG_CONFIG_HOME="$TMP/config.$i" exec "$bin") >/dev/null 2>&1 &
         started+=($!); pids+=($!)
     done
     sleep "$SETTLE"
@@ -118,7 +122,6 @@ bare_mapped=$(cut -d' ' -f1 "$TMP/bare.times" | median); bare_drawn=$(cut -d' ' 
 # One alarm that cannot fire while it is measured (the default alarm fires every 15 minutes).
 rm -rf "${XDG_CONFIG_HOME:?}"/*
 write_alarms 1
-# The older build, when given, starts last: it may know no single-instance guard, the new one does.
 idle_figures "$IDLE" "$APP" "$BARE" ${BEFORE:+"$BEFORE"} >"$TMP/idle"
 read -r app_rss app_cpu app_sw < <(sed -n 1p "$TMP/idle")
 read -r bare_rss bare_cpu bare_sw < <(sed -n 2p "$TMP/idle")
