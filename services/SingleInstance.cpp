@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
@@ -18,7 +17,9 @@
 #include <list>
 #include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -203,34 +204,59 @@ SingleInstance::SingleInstance(const QString& preferencesPath, const QString& ru
     m_socketPath = base + QStringLiteral(".socket");
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    m_server.reset();
+    if (m_lockFd >= 0) {
+        // Removed while still held: a start that opened the file meanwhile finds, once it has the
+        // lock, that the name no longer leads to its file, and takes the lock anew.
+        ::unlink(QFile::encodeName(m_lockPath).constData());
+        ::close(m_lockFd);
+    }
+}
+
+namespace
+{
+/** Whether `fd` is still the file named `path`: a holder removes the file at its end. */
+bool stillNamed(int fd, const QByteArray& path)
+{
+    struct stat held{};
+    struct stat named{};
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino;
+}
+} // namespace
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
 {
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    // Held for the whole run: only a holder that no longer runs makes the lock stale, never its age.
-    m_lock->setStaleLockTime(0);
+    // A lock the kernel holds for this process: the lock of a program that has died is free again,
+    // whatever its file holds, and taking it writes nothing to the disk.
+    const QByteArray path = QFile::encodeName(m_lockPath);
+    const auto unguarded = [this] {
+        // No lock can be had here (no runtime folder, no permission): run unguarded rather than not
+        // at all.
+        m_problem = QStringLiteral("cannot make the lock file %1: %2")
+                        .arg(m_lockPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return Claim::First;
+    };
     const QDeadlineTimer deadline(patience);
     for (;;) {
-        if (m_lock->tryLock(0)) {
+        FileDescriptor lock(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (lock.get() < 0)
+            return unguarded();
+        if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+            if (!stillNamed(lock.get(), path))
+                continue;
+            m_lockFd = lock.release();
             listen();
             return Claim::First;
         }
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            // No lock can be made here (no runtime folder, no permission): run unguarded rather than
-            // not at all.
-            m_problem = QStringLiteral("cannot make the lock file %1").arg(m_lockPath);
-            m_lock.reset();
-            return Claim::First;
-        }
-        if (askHolder()) {
-            m_lock.reset();
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return unguarded();
+        if (askHolder())
             return Claim::Forwarded;
-        }
-        if (deadline.hasExpired()) {
-            m_lock.reset();
+        if (deadline.hasExpired())
             return Claim::NoAnswer;
-        }
         QThread::msleep(50);
     }
 }

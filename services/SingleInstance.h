@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
-
 /** One program per preferences file: the first start holds a lock and listens on a Unix-domain
  *  socket, both named after the file's absolute path; a later start with the same file asks it to
  *  come forward and ends. A lock left by a program that no longer runs does not count. Only the
@@ -55,6 +53,6 @@ private:
     QString m_lockPath;
     QString m_socketPath;
     QString m_problem;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;
     std::unique_ptr<Listener> m_server;
 };
