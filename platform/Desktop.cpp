@@ -262,33 +262,47 @@ quint32 selectedEvents(xcb_connection_t* c, QWidget* widget, xcb_window_t window
 }
 } // namespace
 
-QuietPropertyChanges::QuietPropertyChanges(QWidget* widget)
+bool WriteTitleQuietly(QWidget* widget, const QString& title)
 {
     xcb_connection_t* c = connection();
     if (!c || !widget || !widget->testAttribute(Qt::WA_WState_Created))
-        return;
+        return false;
+    for (const QChar ch : title) {
+        if (ch.unicode() > 0xff)
+            return false;
+    }
+    // Interned once: each interning is a round trip to the server.
+    static xcb_connection_t* known = nullptr;
+    static xcb_atom_t netWmName = XCB_ATOM_NONE;
+    static xcb_atom_t utf8String = XCB_ATOM_NONE;
+    if (known != c) {
+        netWmName = atom(c, "_NET_WM_NAME");
+        utf8String = atom(c, "UTF8_STRING");
+        known = c;
+    }
+    if (netWmName == XCB_ATOM_NONE || utf8String == XCB_ATOM_NONE)
+        return false;
     const auto window = static_cast<xcb_window_t>(widget->window()->winId());
     const quint32 mask = selectedEvents(c, widget, window);
-    if (!(mask & XCB_EVENT_MASK_PROPERTY_CHANGE))
-        return;
-    m_connection = c;
-    m_window = window;
-    m_eventMask = mask;
-    xcb_grab_server(c);
-    const quint32 quiet = mask & ~quint32(XCB_EVENT_MASK_PROPERTY_CHANGE);
-    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &quiet);
-}
-
-QuietPropertyChanges::~QuietPropertyChanges()
-{
-    auto* c = static_cast<xcb_connection_t*>(m_connection);
-    if (!c)
-        return;
-    // An XCB request first makes Xlib hand over what it holds (Qt writes WM_NAME through Xlib), so
-    // the property changes of the scope reach the server before the events are asked for again.
-    xcb_change_window_attributes(c, m_window, XCB_CW_EVENT_MASK, &m_eventMask);
-    xcb_ungrab_server(c);
+    const bool quiet = mask & XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const quint32 quietMask = mask & ~quint32(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    const QByteArray utf8 = title.toUtf8();
+    const QByteArray latin1 = title.toLatin1();
+    if (quiet) {
+        xcb_grab_server(c);
+        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &quietMask);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmName, utf8String, 8,
+                        static_cast<uint32_t>(utf8.size()), utf8.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(latin1.size()), latin1.constData());
+    if (quiet) {
+        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_ungrab_server(c);
+    }
+    // All of it in one write: the server is never left held while the program is stopped midway.
     xcb_flush(c);
+    return true;
 }
 
 } // namespace vcl::desktop

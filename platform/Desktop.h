@@ -63,24 +63,14 @@ private:
  *  name in place of an empty title; a window that is to show no text needs it written itself. */
 void ClearEmptyTitle(QWidget* widget);
 
-/** For its scope, the window system tells this program nothing of the changes it makes to the
- *  properties of the created top-level `widget`'s window (X11), and sends them at its end in one
- *  batch. A title that changes every second would otherwise come back as property events each
- *  second, each waking the program. Other programs' changes to the window wait until the scope
- *  ends (the server is held meanwhile), so none of theirs goes unseen. */
-class QuietPropertyChanges
-{
-public:
-    explicit QuietPropertyChanges(QWidget* widget);
-    ~QuietPropertyChanges();
-    QuietPropertyChanges(const QuietPropertyChanges&) = delete;
-    QuietPropertyChanges& operator=(const QuietPropertyChanges&) = delete;
-
-private:
-    void* m_connection = nullptr;
-    quint32 m_window = 0;
-    quint32 m_eventMask = 0;
-};
+/** Writes `title` as the native title of the created top-level `widget` (X11) in one batch of
+ *  requests, and the window system tells this program nothing of its own change: a title that
+ *  changes every second would otherwise come back as property events each second, each waking the
+ *  program. The window's property events are off only inside a server grab of those few requests,
+ *  so no change another program makes to the window goes unheard. Qt's own record of the title is
+ *  left as it was. False where this cannot be done (no X11, no native window yet, a title that
+ *  WM_NAME's Latin-1 cannot hold): the caller then sets the title through Qt. */
+bool WriteTitleQuietly(QWidget* widget, const QString& title);
 
 } // namespace desktop
 } // namespace vcl

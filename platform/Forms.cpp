@@ -571,9 +571,10 @@ void TApplication::SetTitle(const QString& title)
     m_title = title;
     if (m_taskbar) {
         // The title changes every second; the program has no use for hearing of its own change.
-        desktop::QuietPropertyChanges quiet(m_taskbar.get());
-        m_taskbar->setWindowTitle(title);
-        desktop::ClearEmptyTitle(m_taskbar.get());
+        if (!desktop::WriteTitleQuietly(m_taskbar.get(), title)) {
+            m_taskbar->setWindowTitle(title);
+            desktop::ClearEmptyTitle(m_taskbar.get());
+        }
     }
     if (OnTitleChange)
         OnTitleChange(this);
