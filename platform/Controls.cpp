@@ -80,7 +80,11 @@ TCheckListModel::TCheckListModel(QObject* parent)
 {
 }
 
-TCheckListModel::~TCheckListModel() = default;
+TCheckListModel::~TCheckListModel()
+{
+    for (Item* item : m_items)
+        delete item;
+}
 
 const TCheckListModel::Item& TCheckListModel::at(int index) const
 {
@@ -135,7 +139,8 @@ int TCheckListModel::Add(const QString& text, std::unique_ptr<TObject> object)
     // Texts built piece by piece carry spare room; the list keeps them for the whole run.
     item->text.squeeze();
     beginInsertRows(QModelIndex(), position, position);
-    m_items.insert(m_items.begin() + position, std::move(item));
+    m_items.insert(m_items.begin() + position, item.get());
+    item.release();
     endInsertRows();
     return position;
 }
@@ -184,7 +189,7 @@ void TCheckListModel::Delete(int index)
     at(index);
     beginRemoveRows(QModelIndex(), index, index);
     // Taken out first: the object's destructor must not find itself still listed.
-    const std::unique_ptr<Item> gone = std::move(m_items[static_cast<std::size_t>(index)]);
+    const std::unique_ptr<Item> gone(m_items[static_cast<std::size_t>(index)]);
     m_items.erase(m_items.begin() + index);
     endRemoveRows();
 }
@@ -192,7 +197,7 @@ void TCheckListModel::Delete(int index)
 void TCheckListModel::Clear()
 {
     beginResetModel();
-    std::vector<std::unique_ptr<Item>> gone = std::move(m_items);
+    std::vector<std::unique_ptr<Item>> gone(m_items.begin(), m_items.end());
     m_items.clear();
     endResetModel();
 }
