@@ -170,3 +170,18 @@ TFont* TKVIniForm::GetFormFont(TComponent* component)
     TForm* form = As<TForm>(component);
     return form ? form->Font() : nullptr;
 }
+
+TKVIniBatch::TKVIniBatch(TKVIniPrefSource* source)
+    : m_source(dynamic_cast<TKVIniFile*>(source))
+    , m_ini(m_source ? m_source->Ini() : nullptr)
+{
+    if (m_ini)
+        m_ini->StartBatch();
+}
+
+TKVIniBatch::~TKVIniBatch()
+{
+    // Only the store the batch began on: the source may have opened another one meanwhile.
+    if (m_ini && m_source->Ini() == m_ini)
+        m_ini->FinishBatch();
+}

@@ -87,3 +87,20 @@ private:
     TKVIniSimpleProperty* FPrefPosition = nullptr;
     TKVIniFontProperty* FPrefFont = nullptr;
 };
+
+/** For its scope, the INI store behind `source` looks for changes made on disk by others once, at
+ *  its first operation, rather than at every key (vcl::TIniFile::StartBatch): for a run of
+ *  operations that belong together, such as a whole alarm list. A source that is no INI file, or
+ *  that has no store open, is left as it is. */
+class TKVIniBatch
+{
+public:
+    explicit TKVIniBatch(TKVIniPrefSource* source);
+    ~TKVIniBatch();
+    TKVIniBatch(const TKVIniBatch&) = delete;
+    TKVIniBatch& operator=(const TKVIniBatch&) = delete;
+
+private:
+    TKVIniFile* m_source = nullptr;
+    vcl::TIniFile* m_ini = nullptr;
+};

@@ -458,6 +458,12 @@ public:
     QString readString(const Line& line) const;
     void writeValue(const QString& section, const QString& ident, const QString& value);
     void flush();
+    void startBatch() { ++m_batchDepth; }
+    void finishBatch()
+    {
+        if (m_batchDepth > 0 && --m_batchDepth == 0)
+            m_batchLooked = false;
+    }
 
     const QString fileName;
     const QString path;
@@ -508,6 +514,7 @@ private:
     void removeStaleTemporaries();
     bool watchFolder();
     void pollWatch();
+    void lookAtWatch();
     QByteArray serialize() const;
 
     bool m_loaded = false;
@@ -522,6 +529,8 @@ private:
     bool m_noWatch = false; // inotify is not to be had: check at every write
     bool m_writableStale = false; // the watch reported something since the last write check
     bool m_contentStale = false;  // ... since the last look for a change of the file
+    int m_batchDepth = 0;
+    bool m_batchLooked = false; // the watch has been read in the current batch
     Identity m_known;             // the file as last read or written
     QString m_readError;
     std::vector<Pending> m_journal;
@@ -644,7 +653,7 @@ void TIniFile::Impl::refresh()
         return;
     }
     if (m_watch >= 0) {
-        pollWatch();
+        lookAtWatch();
         if (m_watch >= 0 && !m_contentStale)
             return;
     } else {
@@ -950,10 +959,19 @@ void TIniFile::Impl::pollWatch()
     }
 }
 
+// A read of the watch is a system call: inside a batch, only the first operation makes it.
+void TIniFile::Impl::lookAtWatch()
+{
+    if (m_batchDepth > 0 && m_batchLooked)
+        return;
+    pollWatch();
+    m_batchLooked = m_batchDepth > 0;
+}
+
 void TIniFile::Impl::checkWritable()
 {
     if (m_watch >= 0) {
-        pollWatch();
+        lookAtWatch();
         if (m_verified && !m_writableStale && m_watch >= 0)
             return;
     }
@@ -1248,6 +1266,16 @@ QString TIniFile::ReadProblem()
 QStringList TIniFile::ReadSections()
 {
     return d->sectionNames();
+}
+
+void TIniFile::StartBatch()
+{
+    d->startBatch();
+}
+
+void TIniFile::FinishBatch()
+{
+    d->finishBatch();
 }
 
 void TIniFile::UpdateFile()

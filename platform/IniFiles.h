@@ -56,6 +56,14 @@ public:
      *  since the last store go on top of what it holds now. */
     void UpdateFile();
 
+    /** Until the matching FinishBatch, the store looks for changes made to the file and its folder
+     *  by others (an edit by hand, a changed mode) once, at the batch's first operation, rather
+     *  than at every key: for a run of operations that belong together, such as a whole alarm
+     *  list. What changes meanwhile is seen at the first operation after the batch. Batches nest;
+     *  an unmatched FinishBatch does nothing. */
+    void StartBatch();
+    void FinishBatch();
+
 private:
     class Impl;
     std::unique_ptr<Impl> d;

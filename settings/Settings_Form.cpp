@@ -581,6 +581,8 @@ std::vector<int> alarmNumbersToLoad(TKVIniFormSource* source)
 
 void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
 {
+    // One look for changes on disk for the whole list, not one per key.
+    const TKVIniBatch batch(KV_IniFormSource->PrefSource());
     const QString settings = QStringLiteral("Settings");
     ApplicationCaptionRG->SetItemIndex(
         KV_IniFormSource->ReadInteger(settings, QStringLiteral("ApplicationCaption"), ApplicationCaptionRG->ItemIndex()));
@@ -601,6 +603,7 @@ void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
 
 void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
 {
+    const TKVIniBatch batch(KV_IniFormSource->PrefSource());
     const QString settings = QStringLiteral("Settings");
     KV_IniFormSource->WriteInteger(settings, QStringLiteral("ApplicationCaption"), ApplicationCaptionRG->ItemIndex());
     KV_IniFormSource->WriteInteger(settings, QStringLiteral("WindowCaption"), WindowCaptionRG->ItemIndex());

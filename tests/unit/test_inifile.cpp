@@ -1021,6 +1021,37 @@ TEST_F(IniFileTest, HandEdits_MadeWhileTheStoreIsOpen_Should_BeSeen_And_SurviveT
     EXPECT_EQ(readBytes(file), "[S]\nA=13\n");
 }
 
+// A batch looks at the disk once, at its first operation; what changed meanwhile is seen right after.
+TEST_F(IniFileTest, ABatch_Should_LookForChangesOnDiskOnce_And_SeeThemAtTheFirstOperationAfter)
+{
+    const QString file = path("batch.ini");
+    writeBytes(file, "[S]\nA=1\n");
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 1);
+
+    ini.StartBatch();
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 1);
+    writeBytes(file, "[S]\nA=2\n");
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 1) << "the batch reads what was there at its start";
+    ini.StartBatch();
+    ini.FinishBatch();
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 1) << "an inner batch ended the outer one";
+    ini.FinishBatch();
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 2);
+
+    // A mode changed during a batch is seen by the first write after it; an unmatched end is harmless.
+    ini.StartBatch();
+    ini.WriteInteger("S", "B", 1);
+    setMode(file, 0444);
+    ini.FinishBatch();
+    ini.FinishBatch();
+    EXPECT_THROW(ini.WriteInteger("S", "B", 2), EIniFileException);
+    setMode(file, 0644);
+    ini.WriteInteger("S", "B", 3);
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(file), "[S]\nA=2\nB=3\n");
+}
+
 // The program's own store must not count as a change: nothing is read again after it.
 TEST_F(IniFileTest, OwnStores_Should_NotMakeTheStoreReadTheFileAgain)
 {
