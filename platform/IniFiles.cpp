@@ -1138,7 +1138,9 @@ void TIniFile::Impl::flush()
 {
     if (!m_dirty && m_journal.empty())
         return;
-    // Written on top of the file as it is now, with whatever was added to it by hand meanwhile.
+    // Written on top of the file as it is now, with whatever was added to it by hand meanwhile,
+    // also during a batch: the batch spares the looks of single keys, never the one before a store.
+    m_batchLooked = false;
     refresh();
     if (!m_dirty) {
         m_journal.clear();

@@ -1039,6 +1039,16 @@ TEST_F(IniFileTest, ABatch_Should_LookForChangesOnDiskOnce_And_SeeThemAtTheFirst
     ini.FinishBatch();
     EXPECT_EQ(ini.ReadInteger("S", "A", 0), 2);
 
+    // A store inside a batch still goes on top of an edit made by hand meanwhile.
+    ini.StartBatch();
+    ini.WriteInteger("S", "A", 3);
+    writeBytes(file, "[S]\nA=2\nHand=1\n");
+    ini.UpdateFile();
+    ini.FinishBatch();
+    EXPECT_EQ(readBytes(file), "[S]\nA=3\nHand=1\n");
+    writeBytes(file, "[S]\nA=2\n");
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 2);
+
     // A mode changed during a batch is seen by the first write after it; an unmatched end is harmless.
     ini.StartBatch();
     ini.WriteInteger("S", "B", 1);
