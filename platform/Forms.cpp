@@ -572,6 +572,9 @@ void TApplication::SetTitle(const QString& title)
     if (m_taskbar) {
         // The title changes every second; the program has no use for hearing of its own change.
         if (!desktop::WriteTitleQuietly(m_taskbar.get(), title)) {
+            // Qt skips a title equal to its own record, which the quiet writes leave behind.
+            if (m_taskbar->windowTitle() == title)
+                m_taskbar->setWindowTitle(QString());
             m_taskbar->setWindowTitle(title);
             desktop::ClearEmptyTitle(m_taskbar.get());
         }
