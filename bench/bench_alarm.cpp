@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "BenchAlarms.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
@@ -13,19 +14,6 @@ namespace
 
 const vcl::TDateTime Now = vcl::EncodeDate(2025, 3, 3) + vcl::EncodeTime(10, 0, 0, 0); // a Monday
 
-/** An alarm as the loader makes one: repeating, in a window, described and placed in the list. */
-std::unique_ptr<TAlarmSetting> makeAlarm(int i)
-{
-    auto alarm = std::make_unique<TAlarmSetting>();
-    alarm->FRepeating = true;
-    alarm->FMessage = QStringLiteral("Alarm number %1").arg(i);
-    alarm->SetStartTime(vcl::EncodeTime(6 + i % 12, (i * 7) % 60, 0, 0));
-    alarm->SetEndTime(vcl::EncodeTime(10 + i % 12, (i * 7) % 60, 0, 0));
-    alarm->SetInterval(5 + i % 55);
-    alarm->SetDays(MondayToFriday);
-    return alarm;
-}
-
 // The tick's scan, as the program runs it: over the alarm list's own items, all enabled. On a
 // tick of an idle program no alarm has passed (each scan moves the passed ones on), so the scan
 // reads the clock once and compares.
@@ -35,7 +23,7 @@ void BM_CurrentAlarmScan(benchmark::State& state)
     vcl::ScopedClock clock(Now);
     vcl::TCheckListModel list;
     for (int i = 0; i < count; ++i) {
-        auto alarm = makeAlarm(i);
+        auto alarm = MakeBenchAlarm(i);
         const QString text = alarm->Describe();
         list.SetChecked(list.Add(text, std::move(alarm)), true);
     }
@@ -54,7 +42,7 @@ void BM_CurrentAlarmScanHalfPassed(benchmark::State& state)
     vcl::TCheckListModel list;
     std::vector<TAlarmSetting*> alarms;
     for (int i = 0; i < count; ++i) {
-        auto alarm = makeAlarm(i);
+        auto alarm = MakeBenchAlarm(i);
         alarms.push_back(alarm.get());
         const QString text = alarm->Describe();
         list.SetChecked(list.Add(text, std::move(alarm)), true);
@@ -79,7 +67,7 @@ void BM_FillAlarmList(benchmark::State& state)
     for (auto _ : state) {
         vcl::TCheckListModel list;
         for (int i = 0; i < count; ++i) {
-            auto alarm = makeAlarm((i * 7919) % count);
+            auto alarm = MakeBenchAlarm((i * 7919) % count);
             const QString text = alarm->Describe();
             list.SetChecked(list.Add(text, std::move(alarm)), true);
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings dialog with many alarms: how long it takes to show with its list drawn, and how
 // long each page of scrolling the list takes to draw.
+#include "BenchAlarms.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
@@ -28,13 +29,7 @@ TSettings* dialogWith(int count)
 {
     auto* form = vcl::CreateLoadedForm<TSettings>(nullptr, [](TSettings* s) { Settings = s; });
     for (int i = 0; i < count; ++i) {
-        auto alarm = std::make_unique<TAlarmSetting>();
-        alarm->FRepeating = true;
-        alarm->FMessage = QStringLiteral("Alarm number %1").arg(i);
-        alarm->SetStartTime(vcl::EncodeTime(6 + i % 12, (i * 7) % 60, 0, 0));
-        alarm->SetEndTime(vcl::EncodeTime(10 + i % 12, (i * 7) % 60, 0, 0));
-        alarm->SetInterval(5 + i % 55);
-        alarm->SetDays(MondayToFriday);
+        auto alarm = MakeBenchAlarm(i);
         const QString text = alarm->Describe();
         form->AlarmList->SetChecked(form->AlarmList->Add(text, std::move(alarm)), true);
     }

@@ -30,6 +30,30 @@ inline QStringList VisibleMenuTexts(const QMenu* menu)
     return texts;
 }
 
+/** The program's four windows, made in the order start-up makes them. */
+inline std::unique_ptr<vcl::TApplication> CreateProgramWindows()
+{
+    auto app = std::make_unique<vcl::TApplication>();
+    app->CreateForm(Main_Form);
+    app->CreateForm(Settings);
+    app->CreateForm(Alarm_Form);
+    app->CreateForm(FR_AboutBox);
+    return app;
+}
+
+/** Frees the windows in reverse, as exit does (which stores the preferences), and the application. */
+inline void FreeProgramWindows(std::unique_ptr<vcl::TApplication>& app)
+{
+    if (!app)
+        return;
+    app->DestroyForms();
+    app.reset();
+    Main_Form = nullptr;
+    Settings = nullptr;
+    Alarm_Form = nullptr;
+    FR_AboutBox = nullptr;
+}
+
 /** The Monday the window tests run on. */
 inline const vcl::TDateTime kMonday = vcl::EncodeDate(2025, 3, 3);
 
@@ -56,26 +80,12 @@ protected:
 
     void openWindows()
     {
-        m_app = std::make_unique<vcl::TApplication>();
-        m_app->CreateForm(Main_Form);
-        m_app->CreateForm(Settings);
-        m_app->CreateForm(Alarm_Form);
-        m_app->CreateForm(FR_AboutBox);
+        m_app = CreateProgramWindows();
         Settings->AlarmList->Clear();
         Settings->UpdateCurrentAlarm();
     }
 
-    void closeWindows()
-    {
-        if (!m_app)
-            return;
-        m_app->DestroyForms();
-        m_app.reset();
-        Main_Form = nullptr;
-        Settings = nullptr;
-        Alarm_Form = nullptr;
-        FR_AboutBox = nullptr;
-    }
+    void closeWindows() { FreeProgramWindows(m_app); }
 
     /** A repeating 8:00 to 17:00 alarm every `interval` minutes, enabled, next due at `next`. */
     TAlarmSetting* addAlarm(vcl::TDateTime next, int interval = 15)

@@ -493,11 +493,7 @@ TEST_F(ClockWindow, AnAlarmFiresAsUsualWhileTheUserIsAtTheDesk)
 TEST_F(ClockWindow, NaturalBreaksAreKeptInTheSettingsSection)
 {
     const auto closeAndReadSettings = [this] {
-        m_app->DestroyForms();
-        Main_Form = nullptr;
-        Settings = nullptr;
-        Alarm_Form = nullptr;
-        FR_AboutBox = nullptr;
+        FreeProgramWindows(m_app);
         QFile file(m_config.filePath(QStringLiteral("TovraAlarm.INI")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ProgramWindows.h"
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "app/Clock_Form.h"
@@ -55,20 +56,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(ini);
         file.close();
-        m_app = std::make_unique<TApplication>();
-        m_app->CreateForm(Main_Form);
-        m_app->CreateForm(Settings);
-        m_app->CreateForm(Alarm_Form);
-        m_app->CreateForm(FR_AboutBox);
+        m_app = CreateProgramWindows();
     }
 
-    void stopProgram()
-    {
-        if (!m_app)
-            return;
-        m_app->DestroyForms();
-        m_app.reset();
-    }
+    void stopProgram() { FreeProgramWindows(m_app); }
 
     QRect clockOuter() const
     {

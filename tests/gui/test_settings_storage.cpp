@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The preferences between runs: the four windows created and destroyed as the program does, over a
 // real TovraAlarm.INI in a temporary config folder.
+#include "ProgramWindows.h"
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "app/Clock_Form.h"
@@ -192,25 +193,10 @@ protected:
     QStringList iniLines() const { return meaningfulLines(iniBytes()); }
 
     /** Start-up as the program does it: the four windows in their order. */
-    void startProgram()
-    {
-        m_app = std::make_unique<TApplication>();
-        m_app->CreateForm(Main_Form);
-        m_app->CreateForm(Settings);
-        m_app->CreateForm(Alarm_Form);
-        m_app->CreateForm(FR_AboutBox);
-    }
+    void startProgram() { m_app = CreateProgramWindows(); }
 
     /** Shutdown: the windows freed in reverse, which stores the preferences. */
-    void exitProgram()
-    {
-        m_app->DestroyForms();
-        m_app.reset();
-        Main_Form = nullptr;
-        Settings = nullptr;
-        Alarm_Form = nullptr;
-        FR_AboutBox = nullptr;
-    }
+    void exitProgram() { FreeProgramWindows(m_app); }
 
     void restart()
     {
