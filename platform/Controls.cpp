@@ -263,7 +263,6 @@ int TCheckListBox::Add(const QString& text, std::unique_ptr<TObject> object)
 
 void TCheckListBox::Delete(int index)
 {
-    m_items->Strings(index); // the range check
     // Qt would move the selection to a neighbour; a deleted selected item leaves none.
     const int selected = ItemIndex();
     m_items->Delete(index);

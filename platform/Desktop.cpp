@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <thread>
 
 namespace vcl::desktop
@@ -32,14 +34,25 @@ xcb_window_t rootWindow(xcb_connection_t* c)
     return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+// Interned once per connection: each interning is a round trip to the server.
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
+    static xcb_connection_t* known = nullptr;
+    static std::unordered_map<std::string, xcb_atom_t> atoms;
+    if (known != c) {
+        atoms.clear();
+        known = c;
+    }
+    const auto found = atoms.find(name);
+    if (found != atoms.end())
+        return found->second;
     xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
     if (!reply)
         return XCB_ATOM_NONE;
     const xcb_atom_t a = reply->atom;
     free(reply);
+    atoms.emplace(name, a);
     return a;
 }
 
@@ -233,32 +246,28 @@ std::optional<QMargins> RequestFrameExtents(QWidget* widget)
 
 void ClearEmptyTitle(QWidget* widget)
 {
-    xcb_connection_t* c = connection();
-    if (!c || !widget || !widget->windowTitle().isEmpty() || !widget->testAttribute(Qt::WA_WState_Created))
-        return;
-    const auto window = static_cast<xcb_window_t>(widget->window()->winId());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, 0,
-                        nullptr);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(c);
+    if (widget && widget->windowTitle().isEmpty())
+        WriteTitleQuietly(widget, QString());
 }
 
 namespace
 {
-/** The events the window asked for: read once per window, as nothing here changes them for long. */
-quint32 selectedEvents(xcb_connection_t* c, QWidget* widget, xcb_window_t window)
+/** The events the window asked for, read from the server once per window: nothing here changes
+ *  them for longer than a title write. */
+quint32 selectedEvents(xcb_connection_t* c, xcb_window_t window)
 {
-    const QVariant known = widget->property("vclEventMask");
-    if (known.isValid() && known.toList().value(0).toUInt() == window)
-        return known.toList().value(1).toUInt();
+    static xcb_window_t knownWindow = XCB_WINDOW_NONE;
+    static quint32 knownMask = 0;
+    if (window == knownWindow)
+        return knownMask;
     xcb_get_window_attributes_reply_t* reply =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
     if (!reply)
         return 0;
-    const quint32 mask = reply->your_event_mask;
+    knownMask = reply->your_event_mask;
+    knownWindow = window;
     std::free(reply);
-    widget->setProperty("vclEventMask", QVariantList{window, mask});
-    return mask;
+    return knownMask;
 }
 } // namespace
 
@@ -271,19 +280,12 @@ bool WriteTitleQuietly(QWidget* widget, const QString& title)
         if (ch.unicode() > 0xff)
             return false;
     }
-    // Interned once: each interning is a round trip to the server.
-    static xcb_connection_t* known = nullptr;
-    static xcb_atom_t netWmName = XCB_ATOM_NONE;
-    static xcb_atom_t utf8String = XCB_ATOM_NONE;
-    if (known != c) {
-        netWmName = atom(c, "_NET_WM_NAME");
-        utf8String = atom(c, "UTF8_STRING");
-        known = c;
-    }
+    const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8String = atom(c, "UTF8_STRING");
     if (netWmName == XCB_ATOM_NONE || utf8String == XCB_ATOM_NONE)
         return false;
     const auto window = static_cast<xcb_window_t>(widget->window()->winId());
-    const quint32 mask = selectedEvents(c, widget, window);
+    const quint32 mask = selectedEvents(c, window);
     const bool quiet = mask & XCB_EVENT_MASK_PROPERTY_CHANGE;
     const quint32 quietMask = mask & ~quint32(XCB_EVENT_MASK_PROPERTY_CHANGE);
     const QByteArray utf8 = title.toUtf8();

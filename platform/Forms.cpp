@@ -120,8 +120,7 @@ int clientExtent(int outer, int frame)
 
 // The frame the window manager last gave a window of each border style: the forecast for a window
 // it will not describe before mapping it.
-QMargins g_lastFrame[3];
-bool g_lastFrameKnown[3] = {false, false, false};
+std::optional<QMargins> g_lastFrame[3];
 } // namespace
 
 bool TForm::qtKnowsFrame() const
@@ -138,14 +137,13 @@ QMargins TForm::frameMargins() const
         const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                              outer.bottom() - inner.bottom());
         g_lastFrame[style] = known;
-        g_lastFrameKnown[style] = true;
         return known;
     }
     if (!m_frameForecast)
         m_frameForecast = desktop::RequestFrameExtents(const_cast<TForm*>(this));
     if (*m_frameForecast)
         return **m_frameForecast;
-    return g_lastFrameKnown[style] ? g_lastFrame[style] : QMargins();
+    return g_lastFrame[style].value_or(QMargins());
 }
 
 void TForm::forgetFrameForecast()
@@ -576,7 +574,6 @@ void TApplication::SetTitle(const QString& title)
             if (m_taskbar->windowTitle() == title)
                 m_taskbar->setWindowTitle(QString());
             m_taskbar->setWindowTitle(title);
-            desktop::ClearEmptyTitle(m_taskbar.get());
         }
     }
     if (OnTitleChange)

@@ -144,17 +144,12 @@ size_t qHash(const Name& name, size_t seed) noexcept
     return size_t(h);
 }
 
+QByteArrayView trimBlanks(QByteArrayView v);
+
 /** A key line's name as written, without decoding it. */
 QByteArrayView keyNameOf(const Line& line)
 {
-    const QByteArrayView name = QByteArrayView(line.raw).first(line.valueStart - 1);
-    qsizetype b = 0;
-    qsizetype e = name.size();
-    while (b < e && (name[b] == ' ' || name[b] == '\t'))
-        ++b;
-    while (e > b && (name[e - 1] == ' ' || name[e - 1] == '\t'))
-        --e;
-    return name.sliced(b, e - b);
+    return trimBlanks(QByteArrayView(line.raw).first(line.valueStart - 1));
 }
 
 /** Key name -> index in the section's body; the first of duplicates. An alarm's section holds 17
