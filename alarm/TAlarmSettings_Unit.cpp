@@ -192,12 +192,7 @@ void TAlarmSetting::ComputeNextTime(bool keepPending, std::int64_t now)
 
 bool TAlarmSetting::IsDue() const
 {
-    return IsDue(vcl::Now());
-}
-
-bool TAlarmSetting::IsDue(TDateTime now) const
-{
-    return toMs(now) > toMs(FNextTime);
+    return toMs(vcl::Now()) > toMs(FNextTime);
 }
 
 namespace
@@ -277,7 +272,7 @@ void TAlarmSetting::SaveToIni(TKVIniFormSource* source, const QString& section) 
 
 namespace
 {
-/** The scan over any list: `forEach` calls its argument with (checked, record) in list order. */
+/** The scan over any list: `forEach` calls its argument with each enabled record, in list order. */
 template<class ForEach> TAlarmSetting* scanAlarms(ForEach&& forEach)
 {
     TAlarmSetting* picked = nullptr;
@@ -286,12 +281,13 @@ template<class ForEach> TAlarmSetting* scanAlarms(ForEach&& forEach)
     // scan. The scan takes far less than the clock's millisecond, so every alarm sees the moment it
     // would have seen; one that falls due while the scan runs is moved on by the next tick's scan.
     const TDateTime now = vcl::Now();
-    forEach([&](bool checked, TAlarmSetting* alarm) {
-        if (!checked || !alarm)
-            return;
-        if (alarm->IsDue(now))
+    const std::int64_t nowMs = toMs(now);
+    forEach([&](TAlarmSetting* alarm) {
+        std::int64_t time = toMs(alarm->FNextTime);
+        if (nowMs > time) { // due, as IsDue sees it
             alarm->Recalculate(now);
-        const std::int64_t time = toMs(alarm->FNextTime);
+            time = toMs(alarm->FNextTime);
+        }
         if (!picked || pickedTime > time) {
             picked = alarm;
             pickedTime = time;
@@ -306,8 +302,10 @@ TAlarmSetting* UpdateCurrentAlarm(const AlarmListView& list)
     return scanAlarms([&list](auto&& visit) {
         const int count = list.count();
         for (int i = 0; i < count; ++i) {
-            if (list.checked(i))
-                visit(true, list.record(i));
+            if (list.checked(i)) {
+                if (TAlarmSetting* alarm = list.record(i))
+                    visit(alarm);
+            }
         }
     });
 }
@@ -319,7 +317,7 @@ TAlarmSetting* UpdateCurrentAlarm(const vcl::TCheckListModel& list)
             // Nothing derives from the record: comparing the type is enough, and far cheaper than
             // a dynamic_cast on every alarm every second.
             if (checked && object && typeid(*object) == typeid(TAlarmSetting))
-                visit(true, static_cast<TAlarmSetting*>(object));
+                visit(static_cast<TAlarmSetting*>(object));
         });
     });
 }

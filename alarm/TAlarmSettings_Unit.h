@@ -58,7 +58,6 @@ public:
     void Recalculate(vcl::TDateTime now);
     void Reset();
     bool IsDue() const;
-    bool IsDue(vcl::TDateTime now) const;
 
     void LoadFromIni(TKVIniFormSource* source, const QString& section);
     void SaveToIni(TKVIniFormSource* source, const QString& section) const;

@@ -15,11 +15,6 @@ struct TrayLook
 {
     QIcon icon;
     QString toolTip;
-
-    bool operator==(const TrayLook& other) const
-    {
-        return icon.cacheKey() == other.icon.cacheKey() && toolTip == other.toolTip;
-    }
 };
 
 /** The program's icon in the desktop's tray. */

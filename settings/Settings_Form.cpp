@@ -267,9 +267,7 @@ TSettings::TSettings(vcl::TComponent* owner)
     on(BT_Save, &QPushButton::clicked, &TSettings::BT_SaveClick);
     on(BT_Revert, &QPushButton::clicked, &TSettings::BT_RevertClick);
     on(BT_Cancel, &QPushButton::clicked, &TSettings::BT_RevertClick);
-
     // Arranged when first shown: measuring needs the fonts, which start-up does not wait for.
-    FControlsBuilt = true;
 }
 
 void TSettings::showEvent(QShowEvent* event)
@@ -311,8 +309,6 @@ int widestText(const QWidget* w, const QStringList& texts)
 
 void TSettings::ArrangeControls()
 {
-    if (!FControlsBuilt)
-        return;
     // The designed numbers are the least each place gets: margins of 8 inside a group, gaps of 7
     // between buttons and between the option groups.
     constexpr int margin = 8;
@@ -476,7 +472,6 @@ void TSettings::ArrangeControls()
 
 TSettings::~TSettings()
 {
-    FControlsBuilt = false;
     // The controls outlive this body (Qt deletes children later); their handlers capture this.
     OnCreate = nullptr;
     OnDestroy = nullptr;

@@ -84,8 +84,6 @@ public:
     /** The record Add put into the list, until the user saves it; null otherwise. Leaving the
      *  editor without Save takes it out again, and it is never stored. */
     TAlarmSetting* FNewAlarm = nullptr;
-    /** Set once every control exists; until then there is nothing to arrange. */
-    bool FControlsBuilt = false;
     /** Set by the program's exit store, which runs this dialog's save pass itself. */
     bool FStoredAtExit = false;
 
