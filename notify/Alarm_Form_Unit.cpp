@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTextLayout>
 
-#include <cmath>
 
 TAlarm_Form* Alarm_Form = nullptr;
 
@@ -104,11 +103,6 @@ int linesHeight(const QStringList& lines, qsizetype count, const QFont& font)
     return metrics.boundingRect(QRect(0, 0, MessageWidth, 1 << 24), Qt::AlignLeft | Qt::AlignTop,
                                 lines.mid(0, count).join(QLatin1Char('\n')))
         .height();
-}
-
-std::int64_t nowMs()
-{
-    return std::llround(vcl::Now() * vcl::MSecsPerDay);
 }
 
 TAlarmSetting* currentAlarm()
@@ -338,7 +332,7 @@ void TAlarm_Form::changeEvent(QEvent* event)
         m_keysDown.clear();
         m_keysIgnored.clear();
         m_lastRelease = {};
-        m_frontSinceMs = isActiveWindow() ? nowMs() : -1;
+        m_frontSinceMs = isActiveWindow() ? vcl::MonotonicMs() : -1;
     }
 }
 
@@ -370,9 +364,8 @@ bool TAlarm_Form::KeyCounts(const QKeyEvent* event)
     // ignored until it is let go.
     if (m_keysIgnored.contains(key))
         return false;
-    const std::int64_t now = nowMs();
-    if (m_frontSinceMs >= 0 && now < m_frontSinceMs)
-        m_frontSinceMs = now; // the clock was set back: the moment starts again
+    // On the monotonic clock: setting the wall clock neither shortens nor stretches the second.
+    const std::int64_t now = vcl::MonotonicMs();
     if (m_frontSinceMs < 0 || !isActiveWindow() || now - m_frontSinceMs < KeyDelayMs) {
         m_keysIgnored.insert(key);
         return false;

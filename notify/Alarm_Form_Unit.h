@@ -77,7 +77,7 @@ private:
     bool KeyCounts(const QKeyEvent* event);
 
     QString m_message;
-    std::int64_t m_frontSinceMs = -1; // by the platform clock; -1 while the window is not in front
+    std::int64_t m_frontSinceMs = -1; // by the monotonic clock; -1 while the window is not in front
     QSet<int> m_keysDown;             // keys whose press was taken, so their repeats and release count
     QSet<int> m_keysIgnored;          // keys whose press was not, until they are let go
     struct
