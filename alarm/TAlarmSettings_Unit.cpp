@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <typeinfo>
 
@@ -30,7 +29,7 @@ constexpr int MaxInterval = 600;
 
 std::int64_t toMs(TDateTime value)
 {
-    return std::llround(value * static_cast<double>(MsPerDay));
+    return vcl::WholeMs(value);
 }
 
 TDateTime fromMs(std::int64_t ms)

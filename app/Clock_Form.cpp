@@ -29,7 +29,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -64,7 +63,7 @@ QString TimeRemainingText(double next, double timeOfDay)
 {
     // In whole milliseconds, so an exact hour is never taken for 59:59.999.
     const std::int64_t day = vcl::MSecsPerDay;
-    const auto nextMs = static_cast<std::int64_t>(std::llround(next * day));
+    const std::int64_t nextMs = vcl::WholeMs(next);
     const std::int64_t nowMs = vcl::TimeToMSecs(timeOfDay);
     const std::int64_t r = ((nextMs - nowMs) % day + day) % day;
     const double remaining = static_cast<double>(r) / day;
@@ -95,7 +94,7 @@ QString CaptionText(int mode)
         if (!current)
             return kNoAlarmDue;
         // Taken modulo a day, a time just passed would read 23:59:59: one that is due has no time left.
-        if (std::llround(vcl::Now() * vcl::MSecsPerDay) >= std::llround(current->FNextTime * vcl::MSecsPerDay))
+        if (vcl::WholeMs(vcl::Now()) >= vcl::WholeMs(current->FNextTime))
             return QStringLiteral("0:00");
         return TimeRemainingText(current->FNextTime, vcl::Time());
     default:
@@ -422,7 +421,7 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     // loading runs an event loop): skip what needs a window that does not exist yet.
     if (!Settings)
         return;
-    if (Paused() && std::llround(vcl::Now() * vcl::MSecsPerDay) >= std::llround(FPausedUntil * vcl::MSecsPerDay))
+    if (Paused() && vcl::WholeMs(vcl::Now()) >= vcl::WholeMs(FPausedUntil))
         EndPause();
     UpdateCaptions();
     if (const TAlarmSetting* current = Settings->FCurrentAlarm)
@@ -534,9 +533,7 @@ void TMain_Form::FireCurrentAlarm()
     if (TAlarmSetting* alarm = Settings->FCurrentAlarm) {
         // Postponed, it comes back that long after the window closed; its schedule restarts after that.
         if (postponeMinutes > 0)
-            alarm->FNextTime = static_cast<double>(std::llround(vcl::Now() * vcl::MSecsPerDay)
-                                                   + std::int64_t{postponeMinutes} * 60'000)
-                               / vcl::MSecsPerDay;
+            alarm->FNextTime = vcl::MinutesAfter(vcl::Now(), postponeMinutes);
         else
             alarm->Reset();
     }

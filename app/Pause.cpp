@@ -7,29 +7,16 @@
 #include <QTime>
 
 #include <cmath>
-#include <cstdint>
-
-namespace
-{
-std::int64_t wholeMs(vcl::TDateTime moment)
-{
-    return std::llround(moment * vcl::MSecsPerDay);
-}
-} // namespace
 
 vcl::TDateTime PauseEnd(PauseLength length, vcl::TDateTime now)
 {
-    const auto after = [now](int minutes) {
-        // In whole milliseconds, so the end reads as the minute it was meant to be.
-        return static_cast<double>(wholeMs(now) + std::int64_t{minutes} * 60'000) / vcl::MSecsPerDay;
-    };
     switch (length) {
     case PauseLength::HalfHour:
-        return after(30);
+        return vcl::MinutesAfter(now, 30);
     case PauseLength::Hour:
-        return after(60);
+        return vcl::MinutesAfter(now, 60);
     case PauseLength::TwoHours:
-        return after(120);
+        return vcl::MinutesAfter(now, 120);
     case PauseLength::UntilTomorrow:
         break;
     }
@@ -53,7 +40,7 @@ QString PauseLengthText(PauseLength length)
 
 QString PausedUntilTime(vcl::TDateTime until)
 {
-    if (wholeMs(until) % vcl::MSecsPerDay == 0)
+    if (vcl::WholeMs(until) % vcl::MSecsPerDay == 0)
         return QStringLiteral("tomorrow");
     return ClockTimeText(until);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdint>
 
 class QLocale;
@@ -15,6 +16,19 @@ namespace vcl
 using TDateTime = double;
 
 constexpr int MSecsPerDay = 86'400'000;
+
+/** `moment` in whole milliseconds from the epoch of TDateTime, to the nearest: compared so, two
+ *  moments are equal or not without a double's rounding deciding. */
+inline std::int64_t WholeMs(TDateTime moment)
+{
+    return std::llround(moment * MSecsPerDay);
+}
+
+/** `minutes` after `moment`, counted in whole milliseconds, so the result reads as the minute meant. */
+inline TDateTime MinutesAfter(TDateTime moment, int minutes)
+{
+    return static_cast<double>(WholeMs(moment) + std::int64_t{minutes} * 60'000) / MSecsPerDay;
+}
 
 /** The one source of "now". Nothing else in the program reads the system clock. */
 class Clock

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <cmath>
 
 std::unique_ptr<IdleSource> MakeIdleSource()
 {
@@ -31,7 +30,7 @@ PresenceStep NextPresence(const Presence& before, std::optional<std::int64_t> id
     step.presence.lastIdleMs = idle;
     // A clock set back gives no gap.
     const std::int64_t gap =
-        before.lastReadAt ? std::max<std::int64_t>(std::llround((now - *before.lastReadAt) * vcl::MSecsPerDay), 0) : 0;
+        before.lastReadAt ? std::max<std::int64_t>(vcl::WholeMs(now - *before.lastReadAt), 0) : 0;
 
     if (gap >= awayAfterMs && idle < gap) {
         step.change = PresenceChange::CameBack;
@@ -60,7 +59,7 @@ PresenceChange PresenceWatch::poll()
 {
     const vcl::TDateTime now = vcl::Now();
     if (m_presence.lastReadAt) {
-        const std::int64_t sinceMs = std::llround((now - *m_presence.lastReadAt) * vcl::MSecsPerDay);
+        const std::int64_t sinceMs = vcl::WholeMs(now - *m_presence.lastReadAt);
         // Less than a second since, by a clock that did not go back: the last reading stands.
         if (sinceMs >= 0 && sinceMs < 1000)
             return PresenceChange::None;
