@@ -10,6 +10,7 @@
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
 #include "platform/Forms.h"
+#include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Termination.h"
 #include "services/Services.h"
@@ -19,8 +20,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 #include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 void SetDisplayFormats()
 {
@@ -53,9 +59,17 @@ int RunProgram(int argc, char** argv)
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
     if (choosePlatform)
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "xcb;wayland");
+#ifdef __GLIBC__
+    // One heap for every thread. The program's few threads are idle nearly always, and a heap of
+    // its own for each would hold hundreds of KiB more for the whole run.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    // Loaded beside the platform's start and the clock window; the environment stays as it is
+    // until the settings dialog, the first window that measures text, waits for them.
+    vcl::FontPreload fonts;
     QApplication qtApp(argc, argv);
-    if (choosePlatform)
-        qunsetenv("QT_QPA_PLATFORM");
+    fonts.PlatformStarted();
+    const auto fontsLoaded = qScopeGuard([&fonts] { fonts.Wait(); });
     QApplication::setApplicationName(QStringLiteral("Tovra Alarm"));
     SetProgramIcon();
     vcl::PreloadStylePictures();
@@ -100,6 +114,9 @@ int RunProgram(int argc, char** argv)
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetIdleSource(&services.idleSource());
     Main_Form->SetAlarmSound(&services.alarmSound());
+    fonts.Wait();
+    if (choosePlatform)
+        qunsetenv("QT_QPA_PLATFORM");
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);
