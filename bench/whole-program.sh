@@ -4,7 +4,8 @@
 #
 # 1. Beside a bare Qt program that updates one label once a second:
 #    start-up: time from exec to the window being viewable (mapped), and to the program's first
-#              drawing in it (drawn); median of RUNS runs, the two programs taking turns
+#              drawing in it (drawn); median of RUNS runs (and the quartiles of drawn), the programs
+#              taking turns in a new order each round
 #    memory:   resident set size SETTLE s after start
 #    idle CPU: CPU time of all threads over IDLE seconds after that (from /proc/PID/task/*/schedstat,
 #              in nanoseconds)
@@ -12,6 +13,7 @@
 # 2. The same figures of tovra-alarm alone with a preferences file of N alarms, for each N in SIZES,
 #    and what one alarm adds: (figure at N - figure at 1 alarm) / (N - 1). The exit store is the time
 #    from SIGTERM to the process's end, which stores the whole list.
+#    SIZES= (empty) leaves this part out.
 #
 # 3. With BEFORE=path/to/an/older/tovra-alarm: start-up and memory of that build too, taking turns
 #    with the others, so that a change can be shown to cost nothing.
@@ -25,7 +27,7 @@ BEFORE=${BEFORE:+$(readlink -f "$BEFORE")}
 RUNS=${RUNS:-21}
 IDLE=${IDLE:-60}
 SETTLE=${SETTLE:-10}
-SIZES=${SIZES:-10 100 1000 10000}
+SIZES=${SIZES-10 100 1000 10000}
 SCALE_RUNS=${SCALE_RUNS:-5}
 SCALE_IDLE=${SCALE_IDLE:-20}
 DATA=$(readlink -f "$(dirname "$0")/../data")
@@ -75,6 +77,8 @@ startup_ms() {
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# "first quartile-third quartile" of a column of numbers.
+quartiles() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+3)/4)] "-" a[int((3*NR+1)/4)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.2f", a / b }'; }
 
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {printf "%.0f\n", s}'; }
@@ -109,12 +113,18 @@ idle_figures() {
 }
 
 # ---- 1. beside the bare Qt clock ---------------------------------------------------------------
-# Taking turns, so a change in the machine's load between runs falls on both programs alike.
+# Taking turns, so a change in the machine's load between runs falls on all programs alike, in a new
+# order each round, so that none always follows the same program.
 : >"$TMP/app.times"; : >"$TMP/bare.times"; : >"$TMP/before.times"
+turns="app bare${BEFORE:+ before}"
 for _ in $(seq "$RUNS"); do
-    startup_ms "$APP" Tovra >>"$TMP/app.times"
-    startup_ms "$BARE" BareClock >>"$TMP/bare.times"
-    [ -z "$BEFORE" ] || startup_ms "$BEFORE" Tovra >>"$TMP/before.times"
+    for turn in $(printf '%s\n' $turns | shuf); do
+        case $turn in
+        app) startup_ms "$APP" Tovra >>"$TMP/app.times" ;;
+        bare) startup_ms "$BARE" BareClock >>"$TMP/bare.times" ;;
+        before) startup_ms "$BEFORE" Tovra >>"$TMP/before.times" ;;
+        esac
+    done
 done
 app_mapped=$(cut -d' ' -f1 "$TMP/app.times" | median); app_drawn=$(cut -d' ' -f2 "$TMP/app.times" | median)
 bare_mapped=$(cut -d' ' -f1 "$TMP/bare.times" | median); bare_drawn=$(cut -d' ' -f2 "$TMP/bare.times" | median)
@@ -130,6 +140,8 @@ echo "Beside the bare Qt clock (start-up: median of $RUNS runs each; idle: ${IDL
 printf '%-28s %12s %12s %8s %8s\n' "measure" "tovra-alarm" "bare Qt" "ratio" "goal"
 printf '%-28s %12s %12s %8s %8s\n' "mapped (ms)" "$app_mapped" "$bare_mapped" "$(ratio "$app_mapped" "$bare_mapped")" ""
 printf '%-28s %12s %12s %8s %8s\n' "drawn (ms)" "$app_drawn" "$bare_drawn" "$(ratio "$app_drawn" "$bare_drawn")" "<= 1.1"
+printf '%-28s %12s %12s\n' "  drawn, quartiles (ms)" "$(cut -d' ' -f2 "$TMP/app.times" | quartiles)" \
+    "$(cut -d' ' -f2 "$TMP/bare.times" | quartiles)"
 printf '%-28s %12s %12s %8s %8s\n' "RSS (KiB)" "$app_rss" "$bare_rss" "$(ratio "$app_rss" "$bare_rss")" "<= 1.1"
 printf '%-28s %12s %12s %8s %8s\n' "idle CPU (µs/s)" "$app_cpu" "$bare_cpu" "$(ratio "$app_cpu" "$bare_cpu")" ""
 printf '%-28s %12s %12s %8s %8s\n' "wakeups (switches/s)" "$app_sw" "$bare_sw" "$(ratio "$app_sw" "$bare_sw")" "<= 1.3"
@@ -142,6 +154,8 @@ if [ -n "$BEFORE" ]; then
     printf '%-28s %12s %12s %8s\n' "measure" "tovra-alarm" "before" "ratio"
     printf '%-28s %12s %12s %8s\n' "mapped (ms)" "$app_mapped" "$before_mapped" "$(ratio "$app_mapped" "$before_mapped")"
     printf '%-28s %12s %12s %8s\n' "drawn (ms)" "$app_drawn" "$before_drawn" "$(ratio "$app_drawn" "$before_drawn")"
+    printf '%-28s %12s %12s\n' "  drawn, quartiles (ms)" "$(cut -d' ' -f2 "$TMP/app.times" | quartiles)" \
+        "$(cut -d' ' -f2 "$TMP/before.times" | quartiles)"
     printf '%-28s %12s %12s %8s\n' "RSS (KiB)" "$app_rss" "$before_rss" "$(ratio "$app_rss" "$before_rss")"
     printf '%-28s %12s %12s %8s\n' "idle CPU (µs/s)" "$app_cpu" "$before_cpu" "$(ratio "$app_cpu" "$before_cpu")"
     printf '%-28s %12s %12s %8s\n' "wakeups (switches/s)" "$app_sw" "$before_sw" "$(ratio "$app_sw" "$before_sw")"
