@@ -3,10 +3,10 @@
 
 #include "DateTime.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>

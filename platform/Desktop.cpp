@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <thread>
+#include <unordered_map>
 
 namespace vcl::desktop
 {

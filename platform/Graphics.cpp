@@ -137,7 +137,6 @@ FontPreload::FontPreload()
             // Qt's font database is shared by all threads, behind its own lock.
             QFontDatabase::families();
         });
-        m_started = true;
     } catch (const std::system_error&) {
         // No thread to spare: Qt loads the fonts itself.
     }

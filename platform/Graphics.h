@@ -77,8 +77,8 @@ public:
     FontPreload(const FontPreload&) = delete;
     FontPreload& operator=(const FontPreload&) = delete;
 
-    /** True when the thread was started. */
-    bool Started() const { return m_started; }
+    /** True from the thread's start until it has been waited for. */
+    bool Started() const { return m_thread.joinable(); }
     /** The platform is up: the thread goes on to the font list. */
     void PlatformStarted();
     /** Returns once the thread has ended; one not yet told of the platform stops after the
@@ -92,7 +92,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_told;
     Next m_next = Next::Undecided;
-    bool m_started = false;
     std::thread m_thread;
 };
 
