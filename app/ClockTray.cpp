@@ -7,6 +7,7 @@
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
 #include "platform/Forms.h"
+#include "reminder/Reminder.h"
 #include "settings/Settings_Form.h"
 
 #include <QAction>
@@ -125,17 +126,11 @@ ClockTray::~ClockTray()
 TrayState ClockTray::State() const
 {
     TrayState state;
-    if (vcl::Application) {
-        // The taskbar text is the one sign of the firing sequence that is announced.
-        state.alarmUp = vcl::Application->Title().startsWith(AlarmTitlePrefix());
-        state.minimized = vcl::Application->IsMinimized();
-    }
-    state.pausedUntil = m_clock.FPausedUntil;
     // Ticks go on while the windows are freed at exit: the settings dialog may be gone already.
-    if (const TAlarmSetting* current = Settings ? Settings->FCurrentAlarm : nullptr) {
-        state.alarmSet = true;
-        state.nextAlarm = current->FNextTime;
-    }
+    if (Settings)
+        static_cast<ReminderState&>(state) = Settings->Model().state();
+    if (vcl::Application)
+        state.minimized = vcl::Application->IsMinimized();
     return state;
 }
 

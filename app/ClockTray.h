@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "reminder/Reminder.h"
 #include "services/TrayIcon.h"
 
 #include <QPointer>
@@ -13,16 +14,11 @@ class QAction;
 class QMenu;
 class TMain_Form;
 
-/** What the tray icon stands for at a moment. */
-struct TrayState
+/** What the tray icon stands for at a moment: the reminder's state, and whether the program is
+ *  minimised. */
+struct TrayState : ReminderState
 {
-    /** An alarm window is up: the taskbar entry says "ALARM!". */
-    bool alarmUp = false;
     bool minimized = false;
-    bool alarmSet = false;
-    vcl::TDateTime nextAlarm = 0;
-    /** When a pause ends; 0 when not paused. */
-    vcl::TDateTime pausedUntil = 0;
 };
 
 /** The tooltip of `state` at `timeOfDay`: the program's name, then the next alarm and the time left

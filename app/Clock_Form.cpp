@@ -13,6 +13,8 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/Termination.h"
+#include "reminder/PreferencesStore.h"
+#include "reminder/Reminder.h"
 #include "services/AlarmSound.h"
 #include "services/Autostart.h"
 #include "services/IdleTime.h"
@@ -82,7 +84,7 @@ QString ClockTimeText(double time)
 
 QString CaptionText(int mode)
 {
-    const TAlarmSetting* current = Settings ? Settings->FCurrentAlarm : nullptr;
+    const TAlarmSetting* current = Settings ? Settings->Model().currentAlarm() : nullptr;
     switch (mode) {
     case 0:
         return QStringLiteral("Tovra Alarm");
@@ -121,6 +123,19 @@ QString CaptionHeading(int mode)
 TMain_Form::TMain_Form(vcl::TComponent* owner)
     : vcl::TForm(owner)
 {
+    m_model = new Reminder(this);
+    // What the reminder says changed is shown at once, not at the next tick.
+    connect(m_model, &Reminder::stateChanged, this, [this] {
+        UpdatePauseMenu();
+        UpdateCaptions();
+        if (m_tray)
+            m_tray->Update();
+    });
+    connect(m_model, &Reminder::optionsChanged, this, [this] {
+        AlarmSound1->setChecked(m_model->options().playSound);
+        UpdateCaptions();
+    });
+
     setObjectName(QStringLiteral("Main_Form"));
     SetName(QStringLiteral("Main_Form"));
     SetCaption(QStringLiteral("Tovra"));
@@ -199,7 +214,7 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     for (const PauseLength length :
          {PauseLength::HalfHour, PauseLength::Hour, PauseLength::TwoHours, PauseLength::UntilTomorrow})
         vcl::Connect(MN_Pause->addAction(PauseLengthText(length)), &QAction::triggered, this,
-                     [this, length] { Pause(length); });
+                     [this, length] { m_model->pause(length); });
     Pause1 = MN_Main->addMenu(MN_Pause);
     Resume1 = MN_Main->addAction(QStringLiteral("Resume"));
     vcl::Connect(Resume1, &QAction::triggered, this, [this] { Resume1Click(this); });
@@ -235,13 +250,11 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnDestroy = [this](vcl::TObject* s) { FormDestroy(s); };
 
-    // What the user changes is stored soon after, so that a crash or a power cut loses nothing; a
-    // burst of changes (a drag of the window, a row of ticks) gives one store.
-    FStoreTimer = std::make_unique<QTimer>();
-    FStoreTimer->setSingleShot(true);
-    FStoreTimer->setInterval(300);
-    QObject::connect(FStoreTimer.get(), &QTimer::timeout, this, [this] { vcl::RunGuarded([this] { StorePreferences(); }); });
-    KV_IniFile->OnChanged = [this](vcl::TObject*) { RequestStore(); };
+    // What the user changes is stored soon after, so that a crash or a power cut loses nothing.
+    m_store = std::make_unique<PreferencesStore>(KV_IniFile);
+    m_store->addPass(this, [this] { KV_IniFormSource->Save(); });
+    m_store->afterStore = [this] { FStoredPlace = QPoint(Left(), Top()); };
+    KV_IniFile->OnChanged = [this](vcl::TObject*) { m_store->request(); };
 }
 
 // KV_IniFile, whose OnChanged reaches this window, is one of its components: freed before this runs.
@@ -269,16 +282,6 @@ void TMain_Form::SetPreferencesFile(const QString& name)
 void TMain_Form::FormCreate(vcl::TObject*)
 {
     KV_IniFormSource->Load();
-    const QString settings = QStringLiteral("Settings");
-    SetNaturalBreaks(KV_IniFormSource->ReadBool(settings, QStringLiteral("NaturalBreaks"), false),
-                     KV_IniFormSource->ReadInteger(settings, QStringLiteral("NaturalBreakMinutes"), 5));
-    // A pause that ended while the program was not running is over; a damaged one is no pause.
-    if (const auto until = PauseEndFromText(KV_IniFormSource->ReadString(settings, QStringLiteral("PausedUntil"), {}));
-        until && *until > vcl::Now())
-        FPausedUntil = *until;
-    FPlaySound = KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmSound"), false);
-    AlarmSound1->setChecked(FPlaySound);
-    UpdatePauseMenu();
     // Keep the window on the monitor that holds its stored place, or on the primary one when no
     // monitor does, by its outer frame; one beyond the top or left edge is left where it is. The sums
     // are wide: a damaged position near the largest integer must not wrap round and stay off screen.
@@ -310,90 +313,10 @@ void TMain_Form::FormCreate(vcl::TObject*)
 
 void TMain_Form::FormDestroy(vcl::TObject*)
 {
+    m_store->removePass(this);
     // The program's exit store has already stored what this pass would.
-    if (!FStoredAtExit)
-        StoreClockPass();
-}
-
-void TMain_Form::StoreClockPass()
-{
-    // At their defaults these keys are written only where the file has them already: a program
-    // that never used natural breaks writes the file it always wrote.
-    const QString settings = QStringLiteral("Settings");
-    const QString absent = QStringLiteral("\x01absent\x01");
-    const auto present = [&](const QString& key) { return KV_IniFormSource->ReadString(settings, key, absent) != absent; };
-    if (FNaturalBreaks || present(QStringLiteral("NaturalBreaks")))
-        KV_IniFormSource->WriteBool(settings, QStringLiteral("NaturalBreaks"), FNaturalBreaks);
-    if (FNaturalBreakMinutes != 5 || present(QStringLiteral("NaturalBreakMinutes")))
-        KV_IniFormSource->WriteInteger(settings, QStringLiteral("NaturalBreakMinutes"), FNaturalBreakMinutes);
-    if (FPlaySound || present(QStringLiteral("AlarmSound")))
-        KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmSound"), FPlaySound);
-    if (Paused() || present(QStringLiteral("PausedUntil")))
-        KV_IniFormSource->WriteString(settings, QStringLiteral("PausedUntil"), Paused() ? PauseEndToText(FPausedUntil) : QString());
-    KV_IniFormSource->Save();
-}
-
-void TMain_Form::StorePreferences()
-{
-    FStoreTimer->stop();
-    vcl::TIniFile* ini = KV_IniFile->Ini();
-    if (ini && !ini->ReadProblem().isEmpty())
-        return;
-    // Each pass runs even when the one before it failed, as at exit.
-    std::exception_ptr first;
-    const auto pass = [&first](const std::function<void()>& run) {
-        try {
-            run();
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-    };
-    if (Settings && Settings->KV_IniFormSource->PrefSource() == KV_IniFile)
-        pass([] { Settings->KV_IniFormSource->Save(); });
-    pass([this] { StoreClockPass(); });
-    pass([ini] {
-        if (ini)
-            ini->UpdateFile();
-    });
-    FStoredPlace = QPoint(Left(), Top());
-    if (first)
-        std::rethrow_exception(first);
-}
-
-void TMain_Form::RequestStore()
-{
-    if (!FStoreTimer->isActive())
-        FStoreTimer->start();
-}
-
-bool TMain_Form::StorePending() const
-{
-    return FStoreTimer->isActive();
-}
-
-void TMain_Form::RunPendingStore()
-{
-    if (StorePending())
-        vcl::RunGuarded([this] { StorePreferences(); });
-}
-
-void TMain_Form::StoreAtExit()
-{
-    FStoredAtExit = true;
-    if (Settings)
-        Settings->FStoredAtExit = true;
-    if (!vcl::SessionEnding()) {
-        vcl::RunGuarded([this] { StorePreferences(); });
-        return;
-    }
-    try {
-        StorePreferences();
-    } catch (const vcl::Exception& e) {
-        qWarning("Tovra Alarm: %s", qUtf8Printable(e.Message()));
-    } catch (const std::exception& e) {
-        qWarning("Tovra Alarm: %s", e.what());
-    }
+    if (!m_store->storedAtExit())
+        KV_IniFormSource->Save();
 }
 
 void TMain_Form::showEvent(QShowEvent* event)
@@ -412,7 +335,7 @@ void TMain_Form::moveEvent(QMoveEvent* event)
     // Right after the first showing the window manager frames and places the window, which moves
     // it without the user: such a move is stored with the next change or at exit, not on its own.
     if (FFirstShownMs >= 0 && vcl::MonotonicMs() - FFirstShownMs >= kSettleMs)
-        RequestStore();
+        m_store->request();
 }
 
 void TMain_Form::TM_ClockTimer(vcl::TObject*)
@@ -421,18 +344,18 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     // loading runs an event loop): skip what needs a window that does not exist yet.
     if (!Settings)
         return;
-    if (Paused() && vcl::WholeMs(vcl::Now()) >= vcl::WholeMs(FPausedUntil))
-        EndPause();
+    Reminder* model = m_model;
+    const bool fire = model->tick();
     UpdateCaptions();
-    if (const TAlarmSetting* current = Settings->FCurrentAlarm)
+    if (const TAlarmSetting* current = model->currentAlarm())
         Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
         Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
-    // An alarm that falls due while the user is away from the desk does not fire.
-    const bool away = FollowPresence();
-    if (!away && !Paused() && Settings->FCurrentAlarm && Settings->FCurrentAlarm->IsDue() && Alarm_Form)
+    if (fire && Alarm_Form)
         FireCurrentAlarm();
-    Settings->UpdateCurrentAlarm();
+    // The dialog may have gone while the alarm window was up (the program ending).
+    if (Settings)
+        model->updateCurrentAlarm();
     if (m_tray)
         m_tray->Update();
 }
@@ -441,58 +364,34 @@ void TMain_Form::UpdateCaptions()
 {
     if (!Settings)
         return;
-    if (Paused()) {
+    const Reminder* model = m_model;
+    if (model->paused()) {
         // The window is too narrow for the whole sentence: its heading begins it.
-        IndicatorLB->setText(PausedUntilTime(FPausedUntil));
+        IndicatorLB->setText(PausedUntilTime(model->pausedUntil()));
         IndicatorGB->setTitle(QStringLiteral("Paused until"));
         if (vcl::Application)
-            vcl::Application->SetTitle(PausedText(FPausedUntil));
+            vcl::Application->SetTitle(PausedText(model->pausedUntil()));
         return;
     }
-    const int windowMode = Settings->WindowCaptionRG->ItemIndex();
+    const int windowMode = model->options().windowCaption;
     IndicatorLB->setText(CaptionText(windowMode));
     IndicatorGB->setTitle(CaptionHeading(windowMode));
-    if (vcl::Application)
-        vcl::Application->SetTitle(CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
-}
-
-void TMain_Form::Pause(PauseLength length)
-{
-    FPausedUntil = PauseEnd(length, vcl::Now());
-    UpdatePauseMenu();
-    UpdateCaptions();
-    if (m_tray)
-        m_tray->Update();
-    RequestStore();
+    if (vcl::Application) {
+        const QString title = CaptionText(model->options().taskbarCaption);
+        vcl::Application->SetTitle(model->state().alarmUp ? AlarmTitlePrefix() + title : title);
+    }
 }
 
 void TMain_Form::Resume1Click(vcl::TObject*)
 {
-    if (!Paused())
-        return;
-    EndPause();
-    UpdateCaptions();
-    if (m_tray)
-        m_tray->Update();
-}
-
-void TMain_Form::EndPause()
-{
-    FPausedUntil = 0;
-    UpdatePauseMenu();
-    if (Settings) {
-        for (int i = 0; i < Settings->AlarmList->Count(); ++i)
-            if (TAlarmSetting* alarm = Settings->AlarmAt(i))
-                alarm->Reset();
-        Settings->UpdateCurrentAlarm();
-    }
-    RequestStore();
+    m_model->resume();
 }
 
 void TMain_Form::UpdatePauseMenu()
 {
-    Pause1->setVisible(!Paused());
-    Resume1->setVisible(Paused());
+    const bool paused = m_model->paused();
+    Pause1->setVisible(!paused);
+    Resume1->setVisible(paused);
 }
 
 void TMain_Form::FireCurrentAlarm()
@@ -507,13 +406,13 @@ void TMain_Form::FireCurrentAlarm()
         vcl::Application->ProcessMessages();
         wasMinimized = true;
     }
-    if (vcl::Application && Settings->CB_AlarmInFront->isChecked())
+    Reminder& model = *m_model;
+    if (vcl::Application && model.options().alarmInFront)
         vcl::Application->BringToFront();
-    if (vcl::Application)
-        vcl::Application->SetTitle(AlarmTitlePrefix() + CaptionText(Settings->ApplicationCaptionRG->ItemIndex()));
+    model.alarmShown();
 
     // A long sound in the theme stops with the window, however it is closed.
-    const bool sound = FPlaySound && FAlarmSound;
+    const bool sound = model.options().playSound && FAlarmSound;
     if (sound)
         FAlarmSound->play();
     const int result = Alarm_Form->ShowModal();
@@ -530,13 +429,7 @@ void TMain_Form::FireCurrentAlarm()
     if (vcl::Application)
         vcl::Application->ProcessMessages();
     vcl::desktop::SetForegroundWindow(foreground);
-    if (TAlarmSetting* alarm = Settings->FCurrentAlarm) {
-        // Postponed, it comes back that long after the window closed; its schedule restarts after that.
-        if (postponeMinutes > 0)
-            alarm->FNextTime = vcl::MinutesAfter(vcl::Now(), postponeMinutes);
-        else
-            alarm->Reset();
-    }
+    model.answer(postponeMinutes > 0 ? AlarmAnswer::Postponed : AlarmAnswer::Dismissed, postponeMinutes);
 }
 
 void TMain_Form::AttachTray(TrayIcon& icon)
@@ -553,11 +446,8 @@ void TMain_Form::Settings1Click(vcl::TObject*)
 
 void TMain_Form::Reset1Click(vcl::TObject*)
 {
-    if (!Settings)
-        return;
-    if (Settings->FCurrentAlarm)
-        Settings->FCurrentAlarm->Reset();
-    Settings->UpdateCurrentAlarm();
+    if (Settings)
+        m_model->reset();
 }
 
 void TMain_Form::SpeedButton3Click(vcl::TObject*)
@@ -583,17 +473,9 @@ void TMain_Form::SetAutostart(Autostart* autostart)
 void TMain_Form::SetIdleSource(IdleSource* source)
 {
     FIdleSource = source;
-    FPresence.reset();
+    m_model->setIdleSource(source);
     // Whether the source can read is asked when the menu opens, not while the program starts.
     NaturalBreaks1->setVisible(FIdleSource != nullptr);
-}
-
-void TMain_Form::SetNaturalBreaks(bool on, int minutes)
-{
-    FNaturalBreaks = on;
-    FNaturalBreakMinutes = std::clamp(minutes, 1, 24 * 60);
-    // A new watch when the option changes: no away state carries over from before.
-    FPresence.reset();
 }
 
 void TMain_Form::SetAlarmSound(AlarmSound* sound)
@@ -604,10 +486,11 @@ void TMain_Form::SetAlarmSound(AlarmSound* sound)
 
 void TMain_Form::AlarmSound1Click(vcl::TObject*)
 {
-    FPlaySound = AlarmSound1->isChecked();
-    if (!FPlaySound && FAlarmSound)
+    ReminderOptions options = m_model->options();
+    options.playSound = AlarmSound1->isChecked();
+    m_model->setOptions(options);
+    if (!options.playSound && FAlarmSound)
         FAlarmSound->stop();
-    RequestStore();
 }
 
 void TMain_Form::UpdateNaturalBreaksMenu()
@@ -615,6 +498,7 @@ void TMain_Form::UpdateNaturalBreaksMenu()
     NaturalBreaks1->setVisible(FIdleSource != nullptr);
     if (!FIdleSource)
         return;
+    const ReminderOptions& options = m_model->options();
     const bool available = FIdleSource->available();
     NaturalBreaks1->setEnabled(available);
     NaturalBreaks1->setText(available ? QStringLiteral("Natural breaks")
@@ -624,41 +508,27 @@ void TMain_Form::UpdateNaturalBreaksMenu()
     MN_NaturalBreaks->clear();
     qDeleteAll(MN_NaturalBreaks->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     auto* group = new QActionGroup(MN_NaturalBreaks);
-    const auto add = [this, group](const QString& text, bool on, int minutes) {
+    const auto add = [this, group, &options](const QString& text, bool on, int minutes) {
         QAction* action = MN_NaturalBreaks->addAction(text);
         action->setCheckable(true);
         action->setActionGroup(group);
-        action->setChecked(FNaturalBreaks == on && (!on || FNaturalBreakMinutes == minutes));
+        action->setChecked(options.naturalBreaks == on && (!on || options.naturalBreakMinutes == minutes));
         vcl::Connect(action, &QAction::triggered, this, [this, on, minutes] {
-            SetNaturalBreaks(on, minutes);
-            RequestStore();
+            ReminderOptions chosen = m_model->options();
+            chosen.naturalBreaks = on;
+            chosen.naturalBreakMinutes = minutes;
+            m_model->setOptions(chosen);
         });
     };
-    add(QStringLiteral("Off"), false, FNaturalBreakMinutes);
+    const int minutesNow = options.naturalBreakMinutes;
+    add(QStringLiteral("Off"), false, minutesNow);
     std::vector<int> choices{5, 10, 15, 30};
     // A time set by hand in the preferences file is offered beside the usual ones.
-    if (std::find(choices.begin(), choices.end(), FNaturalBreakMinutes) == choices.end())
-        choices.insert(std::upper_bound(choices.begin(), choices.end(), FNaturalBreakMinutes), FNaturalBreakMinutes);
+    if (std::find(choices.begin(), choices.end(), minutesNow) == choices.end())
+        choices.insert(std::upper_bound(choices.begin(), choices.end(), minutesNow), minutesNow);
     for (const int minutes : choices)
         add(minutes == 1 ? QStringLiteral("After 1 minute idle") : QStringLiteral("After %1 minutes idle").arg(minutes),
             true, minutes);
-}
-
-bool TMain_Form::FollowPresence()
-{
-    if (!FNaturalBreaks || !FIdleSource) {
-        FPresence.reset();
-        return false;
-    }
-    if (!FPresence)
-        FPresence = std::make_unique<PresenceWatch>(*FIdleSource, FNaturalBreakMinutes);
-    if (FPresence->poll() == PresenceChange::CameBack && Settings) {
-        // Back from a break: the schedule starts afresh, as after an alarm.
-        if (Settings->FCurrentAlarm)
-            Settings->FCurrentAlarm->Reset();
-        Settings->UpdateCurrentAlarm();
-    }
-    return FPresence->away();
 }
 
 void TMain_Form::UpdateStartAtLogin()

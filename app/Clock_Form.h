@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -24,8 +25,9 @@ class QMenu;
 class AlarmSound;
 class Autostart;
 class IdleSource;
-class PresenceWatch;
+class PreferencesStore;
 class QToolButton;
+class Reminder;
 class TrayIcon;
 
 /** The clock window: the program's main window. Once a second it shows the chosen caption texts,
@@ -86,25 +88,10 @@ public:
     /** Where natural breaks read the user's idle time; without one the item is not shown. */
     void SetIdleSource(IdleSource* source);
 
-    /** Natural breaks: when on, a user idle for FNaturalBreakMinutes has taken a break; an alarm
-     *  does not fire while they are away, and the current one starts afresh when they are back.
-     *  Off by default. */
-    bool FNaturalBreaks = false;
-    int FNaturalBreakMinutes = 5;
-    void SetNaturalBreaks(bool on, int minutes);
-
     /** Where an alarm's sound is played; without one the choice is not shown. */
     void SetAlarmSound(AlarmSound* sound);
-    /** The desktop's alarm sound as an alarm opens, stopped when it closes. Off by default. */
-    bool FPlaySound = false;
     void AlarmSound1Click(vcl::TObject* Sender);
 
-    /** Pause: until FPausedUntil no alarm fires, and the indicator and the taskbar say until when;
-     *  0 when not paused. When it ends, by the clock or by Resume, every alarm's schedule starts
-     *  afresh. Kept in the preferences, so that it outlasts a restart. */
-    vcl::TDateTime FPausedUntil = 0;
-    bool Paused() const { return FPausedUntil != 0; }
-    void Pause(PauseLength length);
     void Resume1Click(vcl::TObject* Sender);
     /** Shows "Pause reminders" or "Resume", whichever applies now, in this window's menu and the tray's. */
     void UpdatePauseMenu();
@@ -113,19 +100,9 @@ public:
     void AttachTray(TrayIcon& icon);
     ClockTray* Tray() const { return m_tray.get(); }
 
-    /** The program's one store: the settings dialog's save pass, then this window's, then the
-     *  file replaced in one step, as at exit. A file that is there but could not be read is left
-     *  alone. Raises the first error once every pass has run. */
-    void StorePreferences();
-    /** Asks for a store soon: the requests of a burst of changes give one store. */
-    void RequestStore();
-    bool StorePending() const;
-    /** Runs a requested store now, as its timer would (errors shown in the error box). */
-    void RunPendingStore();
-    /** The exit store: at once, with its error box answered before the windows go, or at the end
-     *  of the desktop session, where nobody can answer, on stderr. The windows' destruction then
-     *  stores nothing more. */
-    void StoreAtExit();
+    Reminder& Model() const { return *m_model; }
+    /** The program's one store of its preferences file, which this window's KV_IniFile holds. */
+    PreferencesStore& Store() const { return *m_store; }
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -135,24 +112,17 @@ private:
     void FireCurrentAlarm();
     /** The indicator, its heading and the taskbar text, as the tick sets them. */
     void UpdateCaptions();
-    /** Ends a pause: every alarm's schedule starts afresh from now. */
-    void EndPause();
-    /** This window's save pass: its own options, then its window keys. */
-    void StoreClockPass();
-
-    /** Follows the user's presence while natural breaks are on; true while they are away. */
-    bool FollowPresence();
     void UpdateNaturalBreaksMenu();
 
     Autostart* FAutostart = nullptr;
     IdleSource* FIdleSource = nullptr;
     AlarmSound* FAlarmSound = nullptr;
-    std::unique_ptr<PresenceWatch> FPresence;
     std::unique_ptr<ClockTray> m_tray;
-    std::unique_ptr<QTimer> FStoreTimer;
+    std::unique_ptr<PreferencesStore> m_store;
+    /** The reminder: the settings dialog edits it, this window and the tray show it. */
+    Reminder* m_model;
     QPoint FStoredPlace; // the place the file holds, or will hold once the pending store has run
     std::int64_t FFirstShownMs = -1; // the platform's monotonic clock at the first showing
-    bool FStoredAtExit = false;
 };
 
 /** The indicator or taskbar text of a caption mode (0 to 3; anything else gives the empty text). */

@@ -13,6 +13,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Termination.h"
+#include "reminder/PreferencesStore.h"
 #include "services/Services.h"
 #include "services/SingleInstance.h"
 #include "services/TrayIcon.h"
@@ -129,7 +130,7 @@ int RunProgram(int argc, char** argv)
     services.singleInstance().onActivate = nullptr;
     // The exit store, while every window still exists, so that its error box stays until answered.
     if (Main_Form)
-        Main_Form->StoreAtExit();
+        Main_Form->Store().storeAtExit();
     application.DestroyForms();
     vcl::RemoveTerminationHandler();
     // 10.

@@ -7,6 +7,7 @@
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "reminder/PreferencesStore.h"
 #include "settings/Settings_Form.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ void BM_StoreAtAChange(benchmark::State& state)
         // One change, so that every store has something to write.
         Settings->AlarmList->SetChecked(0, mark);
         mark = !mark;
-        Main_Form->StorePreferences();
+        Main_Form->Store().store();
     }
     state.SetComplexityN(n);
     app->DestroyForms();

@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
+#include "reminder/Reminder.h"
 #include "settings/Settings_Form.h"
 
 #include <QCheckBox>
@@ -107,12 +108,12 @@ int linesHeight(const QStringList& lines, qsizetype count, const QFont& font)
 
 TAlarmSetting* currentAlarm()
 {
-    return Settings ? Settings->FCurrentAlarm : nullptr;
+    return Settings ? Settings->Model().currentAlarm() : nullptr;
 }
 
 bool aggressive()
 {
-    return Settings && Settings->CB_Agressive && Settings->CB_Agressive->isChecked();
+    return Settings && Settings->Model().options().agressive;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -248,6 +249,19 @@ TCheckListBox::TCheckListBox(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // One row height for all: the view lays out N items without measuring each one.
     setUniformItemSizes(true);
+}
+
+void TCheckListBox::SetItems(TCheckListModel& items)
+{
+    if (&items == m_items)
+        return;
+    TCheckListModel* own = m_items->parent() == this ? m_items : nullptr;
+    QItemSelectionModel* selection = selectionModel();
+    m_items = &items;
+    setModel(m_items);
+    // Qt leaves the old selection model to whoever set the model.
+    delete selection;
+    delete own;
 }
 
 TCheckListBox::~TCheckListBox()

@@ -127,6 +127,8 @@ public:
 
     /** The items themselves. */
     TCheckListModel& Items() const { return *m_items; }
+    /** Shows `items`, which stay their owner's and must outlive this view, in place of its own. */
+    void SetItems(TCheckListModel& items);
 
     int Count() const { return m_items->Count(); }
     /** Inserts after the last item whose text sorts at or before `text` and returns that position. */

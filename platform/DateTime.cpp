@@ -122,6 +122,13 @@ public:
             .count();
     }
 
+    std::int64_t elapsedMs() override
+    {
+        timespec boot = {};
+        ::clock_gettime(CLOCK_BOOTTIME, &boot);
+        return std::int64_t(boot.tv_sec) * 1000 + boot.tv_nsec / 1'000'000;
+    }
+
 private:
     time_t m_offsetSecond = -1;
     long m_offsetSeconds = 0;
@@ -522,6 +529,7 @@ TDateTime ScopedClock::now()
     const TDateTime result = current();
     m_msecs += m_step;
     m_monotonic += m_step;
+    m_elapsed += m_step;
     return result;
 }
 
@@ -530,15 +538,36 @@ std::int64_t ScopedClock::monotonicMs()
     return m_monotonic;
 }
 
+std::int64_t ScopedClock::elapsedMs()
+{
+    return m_elapsed;
+}
+
+void ScopedClock::sleepMs(std::int64_t ms)
+{
+    m_msecs += ms;
+    m_elapsed += ms;
+}
+
 void ScopedClock::set(TDateTime moment)
 {
     m_msecs = toMSecs(moment);
+}
+
+void ScopedClock::passTo(TDateTime moment)
+{
+    const std::int64_t ms = toMSecs(moment) - m_msecs;
+    if (ms >= 0)
+        advanceMs(ms);
+    else
+        m_msecs += ms;
 }
 
 void ScopedClock::advanceMs(std::int64_t ms)
 {
     m_msecs += ms;
     m_monotonic += ms;
+    m_elapsed += ms;
 }
 
 void ScopedClock::jumpMs(std::int64_t ms)
@@ -559,6 +588,81 @@ TDateTime Now()
 std::int64_t MonotonicMs()
 {
     return currentClock()->monotonicMs();
+}
+
+std::int64_t ElapsedMs()
+{
+    return currentClock()->elapsedMs();
+}
+
+std::int64_t LocalToUtcMs(TDateTime local)
+{
+    const std::int64_t ms = toMSecs(local);
+    const std::int64_t day = floorDiv(ms, MSecsPerDay);
+    const QDate date = QDate(1899, 12, 30).addDays(day);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms - day * MSecsPerDay));
+    // A time that a change to summer time skips is taken as the same wall time an hour on.
+    return QDateTime(date, time).toMSecsSinceEpoch();
+}
+
+TDateTime UtcMsToLocal(std::int64_t utcMs)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime();
+    const std::int64_t day = QDate(1899, 12, 30).daysTo(local.date());
+    return fromMSecs(day * MSecsPerDay + local.time().msecsSinceStartOfDay());
+}
+
+TDateTime LocalAfterMs(TDateTime local, std::int64_t ms)
+{
+    return UtcMsToLocal(LocalToUtcMs(local) + ms);
+}
+
+QString MomentToText(TDateTime local)
+{
+    const std::int64_t utc = LocalToUtcMs(local);
+    const TDateTime shown = UtcMsToLocal(utc);
+    const std::int64_t offsetMinutes = (toMSecs(shown) - (utc + UnixDayOffset * MSecsPerDay)) / MSecsPerMinute;
+    const std::int64_t a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), shown)
+           + QStringLiteral("%1%2:%3")
+                 .arg(QChar(offsetMinutes < 0 ? u'-' : u'+'))
+                 .arg(a / 60, 2, 10, QLatin1Char('0'))
+                 .arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<TDateTime> MomentFromText(const QString& text)
+{
+    // Read by hand: a regular expression would bring in its engine at every start, for keys that
+    // are mostly empty.
+    const QString trimmed = text.trimmed();
+    static constexpr char Shape[] = "0000-00-00 00:00:00+00:00";
+    constexpr qsizetype Local = 19;
+    const qsizetype size = trimmed.size();
+    if (size != Local && size != static_cast<qsizetype>(sizeof Shape - 1))
+        return std::nullopt;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = trimmed[i];
+        const bool ok = Shape[i] == '0'   ? (c >= u'0' && c <= u'9')
+                        : Shape[i] == '+' ? (c == u'+' || c == u'-')
+                                          : c == QLatin1Char(Shape[i]);
+        if (!ok)
+            return std::nullopt;
+    }
+    const auto part = [&trimmed](qsizetype start, qsizetype length) { return trimmed.mid(start, length).toInt(); };
+    const QDate date(part(0, 4), part(5, 2), part(8, 2));
+    const QTime time(part(11, 2), part(14, 2), part(17, 2));
+    if (!date.isValid() || !time.isValid() || date.year() < 1900)
+        return std::nullopt;
+    const TDateTime wall = EncodeDate(date.year(), date.month(), date.day())
+                           + EncodeTime(time.hour(), time.minute(), time.second(), 0);
+    if (size == Local)
+        return wall;
+    const int hours = part(20, 2);
+    const int minutes = part(23, 2);
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const std::int64_t offsetMs = (std::int64_t(hours) * 60 + minutes) * MSecsPerMinute * (trimmed[19] == u'-' ? -1 : 1);
+    return UtcMsToLocal(toMSecs(wall) - offsetMs - UnixDayOffset * MSecsPerDay);
 }
 
 TDateTime Date()

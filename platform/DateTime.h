@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 class QLocale;
 
@@ -40,11 +41,15 @@ public:
     /** Milliseconds of a clock that moves on at a steady rate from an arbitrary start: a step of the
      *  wall clock (set by hand or by NTP, or a resume from suspend) does not move it. */
     virtual std::int64_t monotonicMs() = 0;
+    /** Milliseconds of a clock that moves on at a steady rate and also while the machine sleeps:
+     *  the one to measure a duration the user chose (a pause, a postponement) or a time away. */
+    virtual std::int64_t elapsedMs() = 0;
 };
 
 /** Replaces the clock for its scope: a fixed moment, optionally advancing by a step after every read of now().
- *  advanceMs() and the step are time passing and move the monotonic clock too; set() and jumpMs() step the
- *  wall clock alone. Scopes nest; the previous clock comes back when this one ends. */
+ *  advanceMs() and the step are time passing and move the monotonic and elapsed clocks too; sleepMs() is
+ *  the machine asleep, which moves the wall and elapsed clocks but not the monotonic one; set() and
+ *  jumpMs() step the wall clock alone. Scopes nest; the previous clock comes back when this one ends. */
 class ScopedClock : public Clock
 {
 public:
@@ -55,8 +60,13 @@ public:
 
     TDateTime now() override;
     std::int64_t monotonicMs() override;
+    std::int64_t elapsedMs() override;
     void set(TDateTime moment);
+    /** Time passes until `moment`, as advanceMs() would take it there; a moment before now sets the
+     *  wall clock back instead. */
+    void passTo(TDateTime moment);
     void advanceMs(std::int64_t ms);
+    void sleepMs(std::int64_t ms);
     void jumpMs(std::int64_t ms);
     TDateTime current() const;
 
@@ -64,12 +74,15 @@ private:
     Clock* m_previous;
     std::int64_t m_msecs; // whole milliseconds since the epoch of TDateTime, exact
     std::int64_t m_monotonic = 0;
+    std::int64_t m_elapsed = 0;
     int m_step;
 };
 
 TDateTime Now();
 /** The monotonic clock's reading, in ms: only differences between two readings mean anything. */
 std::int64_t MonotonicMs();
+/** The elapsed clock's reading, in ms (it counts sleep): only differences mean anything. */
+std::int64_t ElapsedMs();
 /** Today at 00:00. */
 TDateTime Date();
 /** The time of day, with seconds and milliseconds. */
@@ -86,6 +99,20 @@ int DayOfWeek(TDateTime value);
  *  rounds up to a whole day is 0, midnight of the next day. Like every decoding function here it raises
  *  EConvertError for a value outside the years 1 to 9999 (or not a number). */
 std::int64_t TimeToMSecs(TDateTime value);
+
+/** A local time as milliseconds since 1970 UTC, by the machine's time zone (the earlier of the two in
+ *  an hour that a change to winter time repeats), and back. */
+std::int64_t LocalToUtcMs(TDateTime local);
+TDateTime UtcMsToLocal(std::int64_t utcMs);
+/** The local time `ms` real milliseconds after `local`: across a change of summer time the wall clock
+ *  reads an hour more or less than the sum. */
+TDateTime LocalAfterMs(TDateTime local, std::int64_t ms);
+
+/** A moment as a file keeps it: "2025-03-04 09:30:00+01:00", the local time with its offset from UTC,
+ *  so that it means one moment even in an hour that a change to winter time repeats. */
+QString MomentToText(TDateTime local);
+/** Reads that form, or the older one without an offset, taken as local time; none for anything else. */
+std::optional<TDateTime> MomentFromText(const QString& text);
 
 struct TFormatSettings
 {

@@ -17,20 +17,18 @@ std::unique_ptr<IdleSource> MakeIdleSource()
     return std::make_unique<NoIdleSource>();
 }
 
-PresenceStep NextPresence(const Presence& before, std::optional<std::int64_t> idleMs, vcl::TDateTime now,
+PresenceStep NextPresence(const Presence& before, std::optional<std::int64_t> idleMs, std::int64_t nowMs,
                           std::int64_t awayAfterMs)
 {
     PresenceStep step;
-    step.presence.lastReadAt = now;
+    step.presence.lastReadAtMs = nowMs;
     if (!idleMs) {
         step.change = before.away ? PresenceChange::CameBack : PresenceChange::None;
         return step;
     }
     const std::int64_t idle = std::max<std::int64_t>(*idleMs, 0);
     step.presence.lastIdleMs = idle;
-    // A clock set back gives no gap.
-    const std::int64_t gap =
-        before.lastReadAt ? std::max<std::int64_t>(vcl::WholeMs(now - *before.lastReadAt), 0) : 0;
+    const std::int64_t gap = before.lastReadAtMs ? std::max<std::int64_t>(nowMs - *before.lastReadAtMs, 0) : 0;
 
     if (gap >= awayAfterMs && idle < gap) {
         step.change = PresenceChange::CameBack;
@@ -57,13 +55,10 @@ void PresenceWatch::setAwayAfterMinutes(int minutes)
 
 PresenceChange PresenceWatch::poll()
 {
-    const vcl::TDateTime now = vcl::Now();
-    if (m_presence.lastReadAt) {
-        const std::int64_t sinceMs = vcl::WholeMs(now - *m_presence.lastReadAt);
-        // Less than a second since, by a clock that did not go back: the last reading stands.
-        if (sinceMs >= 0 && sinceMs < 1000)
-            return PresenceChange::None;
-    }
+    const std::int64_t now = vcl::ElapsedMs();
+    // Less than a second since: the last reading stands.
+    if (m_presence.lastReadAtMs && now - *m_presence.lastReadAtMs < 1000)
+        return PresenceChange::None;
     const PresenceStep step = NextPresence(m_presence, m_source.idleMs(), now, m_awayAfterMs);
     m_presence = step.presence;
     return step.change;

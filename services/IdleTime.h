@@ -44,7 +44,8 @@ enum class PresenceChange
 struct Presence
 {
     bool away = false;
-    std::optional<vcl::TDateTime> lastReadAt;
+    /** When the last reading was taken, by the elapsed clock (which counts sleep). */
+    std::optional<std::int64_t> lastReadAtMs;
     std::int64_t lastIdleMs = 0;
 };
 
@@ -54,15 +55,16 @@ struct PresenceStep
     PresenceChange change = PresenceChange::None;
 };
 
-/** The next state after a reading `idleMs` taken at `now`. Away from an idle time of `awayAfterMs`
+/** The next state after a reading `idleMs` taken at `nowMs` of the elapsed clock. Away from an idle time of `awayAfterMs`
  *  on; back at the first reading that shows input since. A time between two readings of at least
  *  `awayAfterMs` (the machine slept, or the program was stopped) that saw input counts as a break
  *  taken: back at once. A source that can no longer tell brings the user back, so that a failing
  *  source never holds alarms back. */
-PresenceStep NextPresence(const Presence& before, std::optional<std::int64_t> idleMs, vcl::TDateTime now,
+PresenceStep NextPresence(const Presence& before, std::optional<std::int64_t> idleMs, std::int64_t nowMs,
                           std::int64_t awayAfterMs);
 
-/** Reads an idle source at most once a second, by the platform clock, and follows the presence. */
+/** Reads an idle source at most once a second, by the platform's elapsed clock, and follows the
+ *  presence: a step of the wall clock is no time away. */
 class PresenceWatch
 {
 public:

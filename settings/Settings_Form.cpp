@@ -6,6 +6,8 @@
 #include "persist/KVIniCore.h"
 #include "platform/Bitmap.h"
 #include "platform/DateTime.h"
+#include "reminder/PreferencesStore.h"
+#include "reminder/Reminder.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -94,8 +96,21 @@ private:
 };
 } // namespace
 
+namespace
+{
+/** The program's reminder, which the clock window holds, or null. */
+Reminder* programModel()
+{
+    vcl::TForm* clock = vcl::Application ? vcl::Application->FindForm(QStringLiteral("Main_Form")) : nullptr;
+    return clock ? clock->findChild<Reminder*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+} // namespace
+
 TSettings::TSettings(vcl::TComponent* owner)
     : vcl::TForm(owner)
+    , m_ownModel(programModel() ? nullptr : std::make_unique<Reminder>())
+    , m_model(m_ownModel ? m_ownModel.get() : programModel())
+    , FCurrentAlarm(m_model->currentAlarm())
 {
     SetCaption(QStringLiteral("Tovra Alarm Settings"));
     SetBorderStyle(vcl::TBorderStyle::bsDialog);
@@ -140,6 +155,7 @@ TSettings::TSettings(vcl::TComponent* owner)
 
     GroupBox3 = place(new QGroupBox(QStringLiteral("Alarms"), TS_Alarms), 0, 0, 417, 281);
     AlarmList = place(new vcl::TCheckListBox(GroupBox3), 8, 16, 401, 233);
+    AlarmList->SetItems(m_model->alarms());
     BT_Add = button(GroupBox3, QStringLiteral("Add"), 128, 256);
     BT_Remove = button(GroupBox3, QStringLiteral("Remove"), 272, 256);
     BT_Remove->setEnabled(false);
@@ -485,11 +501,12 @@ TSettings::~TSettings()
         picker->OnChange = nullptr;
     FCurrentAlarm = nullptr;
     FNewAlarm = nullptr;
+    FEditedAlarm = nullptr;
 }
 
 TAlarmSetting* TSettings::AlarmAt(int index) const
 {
-    return vcl::As<TAlarmSetting>(AlarmList->Objects(index));
+    return m_model->alarmAt(index);
 }
 
 void TSettings::FormCreate(vcl::TObject*)
@@ -501,25 +518,58 @@ void TSettings::FormCreate(vcl::TObject*)
         AddDefaultAlarm();
 
     // From here on, what the user changes is stored soon after: a tick or untick, and a display
-    // option. Saving and removing an alarm and closing the dialog say so themselves.
+    // option. Saving and removing an alarm and closing the dialog say so themselves. A tick or an
+    // untick chooses the current alarm again at once, so the clock window shows it at its next tick.
     QObject::connect(&AlarmList->Items(), &QAbstractItemModel::dataChanged, this,
                      [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                          if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
-                             vcl::RunGuarded([this] { PreferencesChanged(); });
+                             vcl::RunGuarded([this] { m_model->alarmsEdited(); });
                      });
     for (vcl::TRadioGroup* group : {ApplicationCaptionRG, WindowCaptionRG}) {
         for (QRadioButton* item : group->findChildren<QRadioButton*>())
-            vcl::Connect(item, &QRadioButton::toggled, this, [this] { PreferencesChanged(); });
+            vcl::Connect(item, &QRadioButton::toggled, this, [this] { m_model->setOptions(OptionsFromControls()); });
     }
     for (QCheckBox* option : {CB_AlarmInFront, CB_Agressive})
-        vcl::Connect(option, &QCheckBox::toggled, this, [this] { PreferencesChanged(); });
+        vcl::Connect(option, &QCheckBox::toggled, this, [this] { m_model->setOptions(OptionsFromControls()); });
+    QObject::connect(m_model, &Reminder::optionsChanged, this, [this] {
+        ShowOptions();
+        PreferencesChanged();
+    });
+    QObject::connect(m_model, &Reminder::storeRequested, this, [this] { PreferencesChanged(); });
+    // The program's one store runs this dialog's pass with the clock window's.
+    if (auto* file = dynamic_cast<TKVIniFile*>(KV_IniFormSource->PrefSource()))
+        if (PreferencesStore* store = PreferencesStore::Of(file))
+            store->addPass(this, [this] { KV_IniFormSource->Save(); });
 }
 
 void TSettings::FormDestroy(vcl::TObject*)
 {
+    auto* file = dynamic_cast<TKVIniFile*>(KV_IniFormSource->PrefSource());
+    PreferencesStore* store = file ? PreferencesStore::Of(file) : nullptr;
+    if (store)
+        store->removePass(this);
     // The program's exit store has already stored what this pass would.
-    if (KV_IniFormSource->PrefSource() && !FStoredAtExit)
+    if (KV_IniFormSource->PrefSource() && !(store && store->storedAtExit()))
         KV_IniFormSource->Save();
+}
+
+void TSettings::ShowOptions()
+{
+    const ReminderOptions& options = m_model->options();
+    ApplicationCaptionRG->SetItemIndex(options.taskbarCaption);
+    WindowCaptionRG->SetItemIndex(options.windowCaption);
+    CB_AlarmInFront->setChecked(options.alarmInFront);
+    CB_Agressive->setChecked(options.agressive);
+}
+
+ReminderOptions TSettings::OptionsFromControls() const
+{
+    ReminderOptions options = m_model->options();
+    options.taskbarCaption = ApplicationCaptionRG->ItemIndex();
+    options.windowCaption = WindowCaptionRG->ItemIndex();
+    options.alarmInFront = CB_AlarmInFront->isChecked();
+    options.agressive = CB_Agressive->isChecked();
+    return options;
 }
 
 namespace
@@ -574,46 +624,115 @@ std::vector<int> alarmNumbersToLoad(TKVIniFormSource* source)
 }
 } // namespace
 
+namespace
+{
+const QString kPostponedUntil = QStringLiteral("PostponedUntil");
+
+bool hasKey(TKVIniFormSource* source, const QString& section, const QString& key)
+{
+    const QString absent = QStringLiteral("\x01absent\x01");
+    return source->ReadString(section, key, absent) != absent;
+}
+} // namespace
+
 void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
 {
     // One look for changes on disk for the whole list, not one per key.
     const TKVIniBatch batch(KV_IniFormSource->PrefSource());
     const QString settings = QStringLiteral("Settings");
-    ApplicationCaptionRG->SetItemIndex(
-        KV_IniFormSource->ReadInteger(settings, QStringLiteral("ApplicationCaption"), ApplicationCaptionRG->ItemIndex()));
-    WindowCaptionRG->SetItemIndex(
-        KV_IniFormSource->ReadInteger(settings, QStringLiteral("WindowCaption"), WindowCaptionRG->ItemIndex()));
-    CB_AlarmInFront->setChecked(KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmInFront"), true));
-    CB_Agressive->setChecked(KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmAgressive"), true));
-    for (const int n : alarmNumbersToLoad(KV_IniFormSource)) {
+    ReminderOptions options = m_model->options();
+    options.taskbarCaption = KV_IniFormSource->ReadInteger(settings, QStringLiteral("ApplicationCaption"), options.taskbarCaption);
+    options.windowCaption = KV_IniFormSource->ReadInteger(settings, QStringLiteral("WindowCaption"), options.windowCaption);
+    options.alarmInFront = KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmInFront"), true);
+    options.agressive = KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmAgressive"), true);
+    options.naturalBreaks = KV_IniFormSource->ReadBool(settings, QStringLiteral("NaturalBreaks"), false);
+    options.naturalBreakMinutes = KV_IniFormSource->ReadInteger(settings, QStringLiteral("NaturalBreakMinutes"), 5);
+    options.playSound = KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmSound"), false);
+    // The controls clamp what they are given (a caption mode of 7 reads as 3): the options are what
+    // the controls then show.
+    m_model->setOptions(options);
+    ShowOptions();
+    m_model->setOptions(OptionsFromControls());
+    // A pause that ended while the program was not running is over; a damaged one is no pause.
+    if (const auto until = vcl::MomentFromText(KV_IniFormSource->ReadString(settings, QStringLiteral("PausedUntil"), {})))
+        m_model->restorePause(*until);
+
+    const std::vector<int> numbers = alarmNumbersToLoad(KV_IniFormSource);
+    for (const int n : numbers) {
         const QString section = vcl::Format(QStringLiteral("Alarm.%d"), {n});
         auto alarm = std::make_unique<TAlarmSetting>();
         alarm->LoadFromIni(KV_IniFormSource, section);
+        if (const auto until = vcl::MomentFromText(KV_IniFormSource->ReadString(section, kPostponedUntil, {})))
+            m_model->restorePostponement(alarm.get(), *until);
         const QString text = alarm->Describe();
         const int index = AlarmList->Add(text, std::move(alarm));
         const bool mark = KV_IniFormSource->ReadBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), true);
         AlarmList->SetChecked(index, mark);
     }
+    FStoredAlarmCount = std::max(numbers.empty() ? 0 : numbers.back(),
+                                 KV_IniFormSource->ReadInteger(settings, QStringLiteral("AlarmCount"), 0));
+}
+
+void TSettings::AdoptHandAddedAlarms()
+{
+    const QString settings = QStringLiteral("Settings");
+    const int count = KV_IniFormSource->ReadInteger(settings, QStringLiteral("AlarmCount"), 0);
+    if (count <= FStoredAlarmCount)
+        return;
+    for (const int n : storedAlarmNumbers(KV_IniFormSource)) {
+        if (n <= FStoredAlarmCount || n > count)
+            continue;
+        const QString section = vcl::Format(QStringLiteral("Alarm.%d"), {n});
+        auto alarm = std::make_unique<TAlarmSetting>();
+        alarm->LoadFromIni(KV_IniFormSource, section);
+        const QString text = alarm->Describe();
+        const int index = AlarmList->Add(text, std::move(alarm));
+        AlarmList->SetChecked(index, KV_IniFormSource->ReadBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), true));
+    }
+    m_model->updateCurrentAlarm();
 }
 
 void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
 {
     const TKVIniBatch batch(KV_IniFormSource->PrefSource());
     const QString settings = QStringLiteral("Settings");
-    KV_IniFormSource->WriteInteger(settings, QStringLiteral("ApplicationCaption"), ApplicationCaptionRG->ItemIndex());
-    KV_IniFormSource->WriteInteger(settings, QStringLiteral("WindowCaption"), WindowCaptionRG->ItemIndex());
-    KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmInFront"), CB_AlarmInFront->isChecked());
-    KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmAGressive"), CB_Agressive->isChecked());
+    // Before the count is written over: it may cover sections added by hand since the last store.
+    AdoptHandAddedAlarms();
+    const ReminderOptions& options = m_model->options();
+    KV_IniFormSource->WriteInteger(settings, QStringLiteral("ApplicationCaption"), options.taskbarCaption);
+    KV_IniFormSource->WriteInteger(settings, QStringLiteral("WindowCaption"), options.windowCaption);
+    KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmInFront"), options.alarmInFront);
+    KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmAGressive"), options.agressive);
+    // At their defaults these keys are written only where the file has them already: a program
+    // that never used them writes the file it always wrote.
+    const auto present = [this, &settings](const QString& key) { return hasKey(KV_IniFormSource, settings, key); };
+    if (options.naturalBreaks || present(QStringLiteral("NaturalBreaks")))
+        KV_IniFormSource->WriteBool(settings, QStringLiteral("NaturalBreaks"), options.naturalBreaks);
+    if (options.naturalBreakMinutes != 5 || present(QStringLiteral("NaturalBreakMinutes")))
+        KV_IniFormSource->WriteInteger(settings, QStringLiteral("NaturalBreakMinutes"), options.naturalBreakMinutes);
+    if (options.playSound || present(QStringLiteral("AlarmSound")))
+        KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmSound"), options.playSound);
+    if (m_model->paused() || present(QStringLiteral("PausedUntil")))
+        KV_IniFormSource->WriteString(settings, QStringLiteral("PausedUntil"),
+                                      m_model->paused() ? vcl::MomentToText(m_model->pausedUntil()) : QString());
     // An alarm still in the editor after Add was never saved by the user: it is not theirs yet.
     KV_IniFormSource->WriteInteger(settings, QStringLiteral("AlarmCount"), AlarmList->Count() - (FNewAlarm ? 1 : 0));
     int n = 0;
     for (int p = 0; p < AlarmList->Count(); ++p) {
-        if (AlarmAt(p) == FNewAlarm)
+        const TAlarmSetting* alarm = AlarmAt(p);
+        if (alarm == FNewAlarm)
             continue;
         ++n;
-        AlarmAt(p)->SaveToIni(KV_IniFormSource, vcl::Format(QStringLiteral("Alarm.%d"), {n}));
+        const QString section = vcl::Format(QStringLiteral("Alarm.%d"), {n});
+        alarm->SaveToIni(KV_IniFormSource, section);
         KV_IniFormSource->WriteBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), AlarmList->Checked(p));
+        // Sections are numbered afresh at each store: a postponement left in one would fall to
+        // another alarm.
+        const auto postponed = m_model->postponedUntil(alarm);
+        if (postponed || hasKey(KV_IniFormSource, section, kPostponedUntil))
+            KV_IniFormSource->WriteString(section, kPostponedUntil, postponed ? vcl::MomentToText(*postponed) : QString());
     }
+    FStoredAlarmCount = n;
 }
 
 void TSettings::AddDefaultAlarm()
@@ -633,8 +752,7 @@ void TSettings::AddDefaultAlarm()
 
 void TSettings::UpdateCurrentAlarm()
 {
-    FCurrentAlarm = nullptr;
-    FCurrentAlarm = ::UpdateCurrentAlarm(AlarmList->Items());
+    m_model->updateCurrentAlarm();
 }
 
 void TSettings::FormShow(vcl::TObject*)
@@ -656,6 +774,9 @@ void TSettings::keyPressEvent(QKeyEvent* event)
 void TSettings::ShowPage(QWidget* page)
 {
     PC_Pages->setCurrentWidget(page);
+    // Back on the list, what it shows follows the selection.
+    if (page == TS_Alarms)
+        UpdateSelection();
     // The focus would stay on a control of the page now hidden; each page starts at its first field.
     if (page == TS_AlarmDetail)
         ED_TimeStart->setFocus(Qt::OtherFocusReason);
@@ -687,10 +808,12 @@ bool TSettings::DiscardNewAlarm()
         AlarmList->Delete(p);
         break;
     }
+    if (FEditedAlarm == FNewAlarm)
+        FEditedAlarm = nullptr;
+    m_model->forget(FNewAlarm);
     FNewAlarm = nullptr;
     AlarmList->SetItemIndex(-1);
-    BT_Remove->setEnabled(false);
-    LB_NextAt->clear();
+    UpdateSelection();
     return true;
 }
 
@@ -710,9 +833,10 @@ void TSettings::BT_EditClick(vcl::TObject*)
     const int index = AlarmList->ItemIndex();
     if (index < 0)
         return;
-    const TAlarmSetting* alarm = AlarmAt(index);
+    TAlarmSetting* alarm = AlarmAt(index);
     if (!alarm)
         return;
+    FEditedAlarm = alarm;
     ED_TimeStart->SetTime(alarm->FStartTime);
     ED_TimeEnd->SetTime(alarm->FEndTime);
     ED_Interval->SetValue(alarm->FInterval);
@@ -731,32 +855,57 @@ void TSettings::BT_EditClick(vcl::TObject*)
 
 void TSettings::BT_SaveClick(vcl::TObject*)
 {
-    const int index = AlarmList->ItemIndex();
-    if (TAlarmSetting* alarm = index >= 0 ? AlarmAt(index) : nullptr) {
+    // Into the alarm the editor was opened on. The edit goes into a copy first: the picture's
+    // warning box runs the clock's ticks, which must not meet a half-edited alarm.
+    TAlarmSetting edited;
+    if (const TAlarmSetting* alarm = m_model->indexOf(FEditedAlarm) >= 0 ? FEditedAlarm : nullptr) {
+        edited.FPictureFile = alarm->FPictureFile;
+        edited.FPicture->Assign(*alarm->FPicture);
+        edited.FNextTime = alarm->FNextTime;
+    }
+    edited.SetStartTime(ED_TimeStart->Time());
+    edited.SetEndTime(ED_TimeEnd->Time());
+    edited.SetInterval(ED_Interval->Value());
+    edited.FRepeating = CB_Repeating->isChecked();
+    edited.SetPictureFile(PicturePathFromText(ED_Picture->toPlainText()));
+    edited.SetAutoDismiss(CB_Dismiss->isChecked());
+    edited.FDismissSeconds = ED_Dismiss->Value();
+    edited.FMessage = ED_Message->text();
+    edited.SetDays(0);
+    const QCheckBox* const days[] = {CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday, CB_Friday, CB_Saturday, CB_Sunday};
+    const int bits[] = {1, 2, 3, 4, 5, 6, SundayBit};
+    for (int i = 0; i < 7; ++i)
+        if (days[i]->isChecked())
+            edited.SetDays(static_cast<TDaySet>(edited.FDays | (1u << bits[i])));
+
+    // Looked up again: the alarm may have gone while the box was open.
+    const int index = m_model->indexOf(FEditedAlarm);
+    if (index >= 0) {
+        TAlarmSetting* alarm = FEditedAlarm;
         if (alarm == FNewAlarm)
             FNewAlarm = nullptr;
-        alarm->SetStartTime(ED_TimeStart->Time());
-        alarm->SetEndTime(ED_TimeEnd->Time());
-        alarm->SetInterval(ED_Interval->Value());
-        alarm->FRepeating = CB_Repeating->isChecked();
-        alarm->SetPictureFile(PicturePathFromText(ED_Picture->toPlainText()));
-        alarm->SetAutoDismiss(CB_Dismiss->isChecked());
-        alarm->FDismissSeconds = ED_Dismiss->Value();
-        alarm->FMessage = ED_Message->text();
-        alarm->SetDays(0);
-        const QCheckBox* const days[] = {CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday,
-                                         CB_Friday, CB_Saturday, CB_Sunday};
-        const int bits[] = {1, 2, 3, 4, 5, 6, SundayBit};
-        for (int i = 0; i < 7; ++i)
-            if (days[i]->isChecked())
-                alarm->SetDays(static_cast<TDaySet>(alarm->FDays | (1u << bits[i])));
+        alarm->FStartTime = edited.FStartTime;
+        alarm->FEndTime = edited.FEndTime;
+        alarm->FInterval = edited.FInterval;
+        alarm->FRepeating = edited.FRepeating;
+        alarm->FPictureFile = edited.FPictureFile;
+        std::swap(alarm->FPicture, edited.FPicture);
+        alarm->FAutoDismiss = edited.FAutoDismiss;
+        alarm->FDismissSeconds = edited.FDismissSeconds;
+        alarm->FMessage = edited.FMessage;
+        alarm->FDays = edited.FDays;
         ShowPage(TS_Alarms);
         alarm->Reset();
         BT_Save->setEnabled(false);
         BT_Revert->setEnabled(false);
-        AlarmList->SetStrings(index, alarm->Describe());
-        AlarmList->SetChecked(index, true);
-        PreferencesChanged();
+        // Put where its new text sorts, as the next start will load it.
+        std::unique_ptr<vcl::TObject> record = AlarmList->TakeObject(index);
+        AlarmList->Delete(index);
+        const int placed = AlarmList->Add(alarm->Describe(), std::move(record));
+        AlarmList->SetChecked(placed, true);
+        AlarmList->SetItemIndex(placed);
+        UpdateSelection();
+        m_model->alarmsEdited();
     }
     UpdateCurrentAlarm();
 }
@@ -776,16 +925,16 @@ void TSettings::BT_RemoveClick(vcl::TObject*)
 {
     const int index = AlarmList->ItemIndex();
     if (index >= 0) {
-        if (AlarmAt(index) == FCurrentAlarm)
-            FCurrentAlarm = nullptr;
+        m_model->forget(AlarmAt(index));
         if (AlarmAt(index) == FNewAlarm)
             FNewAlarm = nullptr;
+        if (AlarmAt(index) == FEditedAlarm)
+            FEditedAlarm = nullptr;
         AlarmList->TakeObject(index).reset();
         AlarmList->Delete(index);
         AlarmList->SetItemIndex(-1);
-        BT_Remove->setEnabled(false);
         // The time shown belonged to the alarm just removed.
-        LB_NextAt->clear();
+        UpdateSelection();
         PreferencesChanged();
     }
     UpdateCurrentAlarm();
@@ -796,21 +945,23 @@ void TSettings::BT_TestClick(vcl::TObject*)
     const int index = AlarmList->ItemIndex();
     if (index < 0)
         return;
-    if (TAlarmSetting* alarm = AlarmAt(index))
-        alarm->FNextTime = vcl::Date() + vcl::Time() + 500.0 / vcl::MSecsPerDay;
-    UpdateCurrentAlarm();
+    m_model->test(AlarmAt(index));
 }
 
 void TSettings::AlarmListClick(vcl::TObject*)
 {
+    UpdateSelection();
+}
+
+void TSettings::UpdateSelection()
+{
     const int index = AlarmList->ItemIndex();
-    if (index < 0) {
-        BT_Remove->setEnabled(false);
-        return;
-    }
-    if (const TAlarmSetting* alarm = AlarmAt(index))
+    BT_Remove->setEnabled(index >= 0);
+    const TAlarmSetting* alarm = AlarmAt(index);
+    if (alarm && alarm != FNewAlarm)
         LB_NextAt->setText(vcl::FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"), alarm->FNextTime));
-    BT_Remove->setEnabled(true);
+    else
+        LB_NextAt->clear();
 }
 
 void TSettings::CB_RepeatingClick(vcl::TObject* Sender)

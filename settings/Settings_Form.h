@@ -4,6 +4,8 @@
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
+#include <memory>
+
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -19,16 +21,27 @@ class QWidget;
 class TAlarmSetting;
 class TKVIniForm;
 class TKVIniFormSource;
+class Reminder;
+struct ReminderOptions;
 
-/** The settings dialog: the alarm list, the alarm editor and the display options. Its controls
- *  are the only copy of the options and the alarms; the clock and alarm windows read them. */
+/** The settings dialog: the alarm list, the alarm editor and the display options. It shows and
+ *  edits the reminder's model, which holds the options and the alarms; the clock and alarm windows
+ *  read them there. */
 class TSettings : public vcl::TForm
 {
     Q_OBJECT
 
+    // First, so that they exist before the controls that show them. The model is the clock window's
+    // where there is one; a dialog made on its own makes its own.
+    std::unique_ptr<Reminder> m_ownModel;
+    Reminder* m_model;
+
 public:
     explicit TSettings(vcl::TComponent* owner);
     ~TSettings() override;
+
+    /** The reminder this dialog edits: its options, its alarms and their state. */
+    Reminder& Model() const { return *m_model; }
 
     vcl::TOpenDialog* DL_SelectPicture;
     TKVIniFormSource* KV_IniFormSource;
@@ -79,13 +92,13 @@ public:
     QCheckBox* CB_AlarmInFront;
     QCheckBox* CB_Agressive;
 
-    /** The enabled alarm that comes first, or null; refers to a record the list owns. */
-    TAlarmSetting* FCurrentAlarm = nullptr;
+    /** The enabled alarm that comes first, or null: the model's, which the list owns. */
+    TAlarmSetting*& FCurrentAlarm;
     /** The record Add put into the list, until the user saves it; null otherwise. Leaving the
      *  editor without Save takes it out again, and it is never stored. */
     TAlarmSetting* FNewAlarm = nullptr;
-    /** Set by the program's exit store, which runs this dialog's save pass itself. */
-    bool FStoredAtExit = false;
+    /** The record the editor was opened on; Save writes into it, whatever row is selected then. */
+    TAlarmSetting* FEditedAlarm = nullptr;
 
     /** The record of the list entry at `index`. */
     TAlarmSetting* AlarmAt(int index) const;
@@ -126,6 +139,17 @@ private:
     /** Places the controls as designed, each grown to what its caption or value needs with the
      *  fonts and style at hand, a group's contents below its title; the dialog grows to hold them. */
     void ArrangeControls();
+
+    /** The option controls show the model's options, and back. */
+    void ShowOptions();
+    ReminderOptions OptionsFromControls() const;
+    /** The selected alarm's next time and the Remove button, as the list stands now. */
+    void UpdateSelection();
+    /** Loads the alarms a user added to the file by hand while the program ran (their sections past
+     *  the last count this program wrote, with the count raised to cover them). */
+    void AdoptHandAddedAlarms();
+    /** Sections past this count, when the file's count covers them, were added by hand. */
+    int FStoredAlarmCount = 0;
 
     /** Shows one of the two pages, the focus on its first control. */
     void ShowPage(QWidget* page);

@@ -35,5 +35,5 @@ text=$(window_text "$entry" _NET_WM_NAME)
 
 e2e_close_window Tovra
 e2e_wait_exit 0
-grep -Eq '^PausedUntil=2025-03-03 10:4[78]:[0-9]{2}$' "$(e2e_ini)" || e2e_fail "the pause is not stored: $(cat "$(e2e_ini)")"
+grep -Eq '^PausedUntil=2025-03-03 10:4[78]:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$' "$(e2e_ini)" || e2e_fail "the pause is not stored: $(cat "$(e2e_ini)")"
 e2e_log ok

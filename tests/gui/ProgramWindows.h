@@ -9,6 +9,8 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "reminder/PreferencesStore.h"
+#include "reminder/Reminder.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,23 @@ inline void FreeProgramWindows(std::unique_ptr<vcl::TApplication>& app)
     Settings = nullptr;
     Alarm_Form = nullptr;
     FR_AboutBox = nullptr;
+}
+
+/** Natural breaks as the clock window's menu sets them. */
+inline void SetNaturalBreaks(bool on, int minutes)
+{
+    ReminderOptions options = Settings->Model().options();
+    options.naturalBreaks = on;
+    options.naturalBreakMinutes = minutes;
+    Settings->Model().setOptions(options);
+}
+
+/** The alarm sound option as the clock window's menu sets it. */
+inline void SetPlaySound(bool on)
+{
+    ReminderOptions options = Settings->Model().options();
+    options.playSound = on;
+    Settings->Model().setOptions(options);
 }
 
 /** The Monday the window tests run on. */

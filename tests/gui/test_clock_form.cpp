@@ -154,7 +154,7 @@ TEST_F(ClockWindow, FiringStopsTheClockShowsTheAlarmThenResetsAndRestarts)
 {
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(10, 15, 0, 0));
     ASSERT_EQ(Settings->FCurrentAlarm, alarm);
-    m_clock.set(kMonday + EncodeTime(10, 15, 0, 1));
+    m_clock.passTo(kMonday + EncodeTime(10, 15, 0, 1));
     Settings->ApplicationCaptionRG->SetItemIndex(0);
     Settings->CB_AlarmInFront->setChecked(true);
 
@@ -196,13 +196,13 @@ TEST_F(ClockWindow, ADueOrPassedAlarmHasNoTimeLeftAlsoWhileItsWindowIsOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_clock.set(c.now);
+        m_clock.passTo(c.now);
         EXPECT_EQ(CaptionText(3), QString::fromUtf8(c.text));
     }
 
     // The firing tick and the taskbar while the alarm is open.
     alarm->FNextTime = kMonday + EncodeTime(10, 15, 0, 0);
-    m_clock.set(kMonday + EncodeTime(10, 15, 0, 1));
+    m_clock.passTo(kMonday + EncodeTime(10, 15, 0, 1));
     Settings->WindowCaptionRG->SetItemIndex(3);
     Settings->ApplicationCaptionRG->SetItemIndex(3);
     QString titleDuring;
@@ -409,15 +409,15 @@ TEST_F(ClockWindow, NaturalBreaksAreChosenInTheMenuAndGreyedWhereNoIdleTimeCanBe
                            "After 30 minutes idle"}));
 
     Main_Form->MN_NaturalBreaks->actions().at(2)->trigger();
-    EXPECT_TRUE(Main_Form->FNaturalBreaks);
-    EXPECT_EQ(Main_Form->FNaturalBreakMinutes, 10);
+    EXPECT_TRUE(Settings->Model().options().naturalBreaks);
+    EXPECT_EQ(Settings->Model().options().naturalBreakMinutes, 10);
     EXPECT_EQ(naturalBreakChoices().at(2), QStringLiteral("*After 10 minutes idle"));
     Main_Form->MN_NaturalBreaks->actions().at(0)->trigger();
-    EXPECT_FALSE(Main_Form->FNaturalBreaks);
+    EXPECT_FALSE(Settings->Model().options().naturalBreaks);
     EXPECT_EQ(naturalBreakChoices().at(0), QStringLiteral("*Off"));
 
     // A time set by hand in the preferences file is offered in its place.
-    Main_Form->SetNaturalBreaks(true, 7);
+    SetNaturalBreaks(true, 7);
     EXPECT_EQ(naturalBreakChoices().at(2), QStringLiteral("*After 7 minutes idle"));
 
     idle.canRead = false;
@@ -442,7 +442,7 @@ TEST_F(ClockWindow, AnAlarmDueWhileTheUserIsAwayWaitsAndTheScheduleRestartsWhenT
 {
     FakeIdleSource idle;
     Main_Form->SetIdleSource(&idle);
-    Main_Form->SetNaturalBreaks(true, 5);
+    SetNaturalBreaks(true, 5);
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
 
     // Idle since 9:25:20: away from 9:30:20, so the alarm due at 9:31 does not fire.
@@ -453,7 +453,7 @@ TEST_F(ClockWindow, AnAlarmDueWhileTheUserIsAwayWaitsAndTheScheduleRestartsWhenT
     });
     for (const int second : {0, 40, 41, 60}) {
         SCOPED_TRACE(second);
-        m_clock.set(kMonday + EncodeTime(9, 30, 20, 0) + second / 86'400.0);
+        m_clock.passTo(kMonday + EncodeTime(9, 30, 20, 0) + second / 86'400.0);
         idle.reading = 5 * Minutes + second * 1000;
         Main_Form->TM_Clock->Fire();
         EXPECT_EQ(Settings->FCurrentAlarm, alarm);
@@ -465,7 +465,7 @@ TEST_F(ClockWindow, AnAlarmDueWhileTheUserIsAwayWaitsAndTheScheduleRestartsWhenT
     EXPECT_EQ(idle.reads, 4);
 
     // Back at 9:40: the break is taken, the alarm's schedule starts afresh from now.
-    m_clock.set(kMonday + EncodeTime(9, 40, 0, 0));
+    m_clock.passTo(kMonday + EncodeTime(9, 40, 0, 0));
     idle.reading = 300;
     Main_Form->TM_Clock->Fire();
     EXPECT_FALSE(alarm->IsDue());
@@ -476,14 +476,14 @@ TEST_F(ClockWindow, AnAlarmFiresAsUsualWhileTheUserIsAtTheDesk)
 {
     FakeIdleSource idle;
     Main_Form->SetIdleSource(&idle);
-    Main_Form->SetNaturalBreaks(true, 5);
+    SetNaturalBreaks(true, 5);
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
     bool fired = false;
     QTimer::singleShot(0, [&] {
         fired = Alarm_Form->isVisible();
         Alarm_Form->close();
     });
-    m_clock.set(kMonday + EncodeTime(9, 31, 0, 1));
+    m_clock.passTo(kMonday + EncodeTime(9, 31, 0, 1));
     idle.reading = 4 * Minutes; // reading, not away
     Main_Form->TM_Clock->Fire();
     EXPECT_TRUE(fired);
@@ -507,20 +507,20 @@ TEST_F(ClockWindow, NaturalBreaksAreKeptInTheSettingsSection)
         m_app->CreateForm(Settings);
     };
 
-    Main_Form->SetNaturalBreaks(true, 12);
+    SetNaturalBreaks(true, 12);
     QString inSettings = closeAndReadSettings();
     EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreaks=1"))) << qPrintable(inSettings);
     EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreakMinutes=12"))) << qPrintable(inSettings);
 
     reopen();
-    EXPECT_TRUE(Main_Form->FNaturalBreaks);
-    EXPECT_EQ(Main_Form->FNaturalBreakMinutes, 12);
+    EXPECT_TRUE(Settings->Model().options().naturalBreaks);
+    EXPECT_EQ(Settings->Model().options().naturalBreakMinutes, 12);
 
     // Turned off again: the file says so, rather than dropping the keys.
-    Main_Form->SetNaturalBreaks(false, 5);
+    SetNaturalBreaks(false, 5);
     inSettings = closeAndReadSettings();
     EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreaks=0"))) << qPrintable(inSettings);
     EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreakMinutes=5"))) << qPrintable(inSettings);
     reopen();
-    EXPECT_FALSE(Main_Form->FNaturalBreaks);
+    EXPECT_FALSE(Settings->Model().options().naturalBreaks);
 }

@@ -78,7 +78,7 @@ protected:
     /** Ticks at `moment`; true when the alarm window opened (it is closed at once, after `whileOpen`). */
     bool tickAt(TDateTime moment, const std::function<void()>& whileOpen = {})
     {
-        m_clock.set(moment);
+        m_clock.passTo(moment);
         bool fired = false;
         QTimer watch;
         watch.setInterval(0);
@@ -135,14 +135,18 @@ TEST(Pause, EndsAfterItsLengthOrAtTheStartOfTomorrowAndSaysWhenInTheClocksFormat
         const TDateTime end = PauseEnd(c.length, c.now);
         EXPECT_EQ(ms(end), ms(c.end));
         EXPECT_EQ(PausedText(end), QString::fromUtf8(c.text));
-        const auto back = PauseEndFromText(PauseEndToText(end));
-        ASSERT_TRUE(back.has_value()) << qPrintable(PauseEndToText(end));
+        const auto back = MomentFromText(MomentToText(end));
+        ASSERT_TRUE(back.has_value()) << qPrintable(MomentToText(end));
         EXPECT_EQ(ms(*back), ms(c.end) / 1000 * 1000);
     }
-    EXPECT_EQ(PauseEndToText(kMonday + 1 + EncodeTime(14, 5, 9, 0)), QStringLiteral("2025-03-04 14:05:09"));
+    // The file keeps the moment with its offset from UTC; the older form without one reads as local time.
+    const TDateTime moment = kMonday + 1 + EncodeTime(14, 5, 9, 0);
+    EXPECT_TRUE(MomentToText(moment).startsWith(QStringLiteral("2025-03-04 14:05:09"))) << qPrintable(MomentToText(moment));
+    EXPECT_EQ(ms(MomentFromText(QStringLiteral("2025-03-04 14:05:09")).value_or(0)), ms(moment));
     for (const char* damaged : {"", "tomorrow", "2025-03-04", "2025-02-30 10:00:00", "2025-03-04 25:00:00",
-                                "0000-01-01 00:00:00", "2025-03-04 10:00:00 extra", "45720.5"})
-        EXPECT_FALSE(PauseEndFromText(QString::fromUtf8(damaged)).has_value()) << damaged;
+                                "0000-01-01 00:00:00", "2025-03-04 10:00:00 extra", "45720.5",
+                                "2025-03-04 10:00:00+25:00", "2025-03-04 10:00:00*01:00"})
+        EXPECT_FALSE(MomentFromText(QString::fromUtf8(damaged)).has_value()) << damaged;
     FormatSettings = saved;
 }
 
@@ -154,8 +158,8 @@ TEST_F(Pausing, NoAlarmFiresWhileTheWindowTaskbarAndTraySayUntilWhenThenEverySch
     TAlarmSetting* other = addAlarm(at(10, 0, 0), 20);
     ASSERT_EQ(Settings->FCurrentAlarm, current);
 
-    m_clock.set(at(9, 30, 0));
-    Main_Form->Pause(PauseLength::HalfHour);
+    m_clock.passTo(at(9, 30, 0));
+    Settings->Model().pause(PauseLength::HalfHour);
     // Said at once, not only from the next tick on.
     EXPECT_EQ(Main_Form->IndicatorGB->title(), QStringLiteral("Paused until"));
     EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("10:00am"));
@@ -166,7 +170,7 @@ TEST_F(Pausing, NoAlarmFiresWhileTheWindowTaskbarAndTraySayUntilWhenThenEverySch
     for (const TDateTime moment : {at(9, 30, 21), at(9, 45, 0), at(9, 45, 1), at(9, 52, 0), at(10, 0, 0) - 0.001 / 86400}) {
         SCOPED_TRACE(qPrintable(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), moment)));
         EXPECT_FALSE(tickAt(moment));
-        EXPECT_TRUE(Main_Form->Paused());
+        EXPECT_TRUE(Settings->Model().paused());
         EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("10:00am"));
         EXPECT_EQ(Main_Form->IndicatorGB->title(), QStringLiteral("Paused until"));
         EXPECT_EQ(Application->Title(), QStringLiteral("Paused until 10:00am"));
@@ -175,7 +179,7 @@ TEST_F(Pausing, NoAlarmFiresWhileTheWindowTaskbarAndTraySayUntilWhenThenEverySch
 
     // The tick at its end: every schedule starts afresh from that moment, and the modes come back.
     EXPECT_FALSE(tickAt(at(10, 0, 0)));
-    EXPECT_FALSE(Main_Form->Paused());
+    EXPECT_FALSE(Settings->Model().paused());
     EXPECT_EQ(ms(current->FNextTime), ms(at(10, 15, 0)));
     EXPECT_EQ(ms(other->FNextTime), ms(at(10, 20, 0)));
     EXPECT_EQ(Main_Form->IndicatorGB->title(), QStringLiteral("Time Remaining"));
@@ -203,18 +207,18 @@ TEST_F(Pausing, ResumeFromEitherMenuEndsThePauseAndEachMenuOffersWhatApplies)
 
     // Chosen in the tray's menu: it is the clock window's own submenu.
     tray.menu->actions().at(1)->menu()->actions().at(3)->trigger();
-    EXPECT_EQ(ms(Main_Form->FPausedUntil), ms(kMonday + 1));
+    EXPECT_EQ(ms(Settings->Model().pausedUntil()), ms(kMonday + 1));
     EXPECT_EQ(Application->Title(), QStringLiteral("Paused until tomorrow"));
     EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("tomorrow"));
     emit Main_Form->MN_Main->aboutToShow();
     EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main).last(), QStringLiteral("Resume"));
     emit tray.menu->aboutToShow();
     EXPECT_EQ(VisibleMenuTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Resume", "&Reset Alarm"}));
-    EXPECT_TRUE(Main_Form->StorePending()) << "a pause is stored soon after, as any change";
+    EXPECT_TRUE(Main_Form->Store().pending()) << "a pause is stored soon after, as any change";
 
-    m_clock.set(at(11, 2, 0));
+    m_clock.passTo(at(11, 2, 0));
     Main_Form->Resume1->trigger();
-    EXPECT_FALSE(Main_Form->Paused());
+    EXPECT_FALSE(Settings->Model().paused());
     EXPECT_EQ(ms(alarm->FNextTime), ms(at(11, 17, 0))) << "the schedule starts afresh";
     EXPECT_EQ(Application->Title(), QStringLiteral("15:00"));
     EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main).last(), QStringLiteral("Pause reminders"));
@@ -222,49 +226,49 @@ TEST_F(Pausing, ResumeFromEitherMenuEndsThePauseAndEachMenuOffersWhatApplies)
 
     // A pause from the clock window's menu, resumed from the tray's.
     Main_Form->MN_Pause->actions().at(2)->trigger();
-    EXPECT_EQ(ms(Main_Form->FPausedUntil), ms(at(13, 2, 0)));
+    EXPECT_EQ(ms(Settings->Model().pausedUntil()), ms(at(13, 2, 0)));
     tray.menu->actions().at(2)->trigger();
-    EXPECT_FALSE(Main_Form->Paused());
+    EXPECT_FALSE(Settings->Model().paused());
 }
 
 TEST_F(Pausing, APauseIsKeptInTheSettingsSectionAndOneThatHasEndedIsNotTakenUp)
 {
     addAlarm(at(9, 45, 0));
     // Without a pause the file has no such key: a program never paused writes what it always wrote.
-    Main_Form->StorePreferences();
+    Main_Form->Store().store();
     EXPECT_FALSE(settingsSection().contains(QLatin1String("PausedUntil"))) << qPrintable(settingsSection());
 
-    Main_Form->Pause(PauseLength::UntilTomorrow);
+    Settings->Model().pause(PauseLength::UntilTomorrow);
     close();
     EXPECT_TRUE(settingsSection().contains(QLatin1String("\nPausedUntil=2025-03-04 00:00:00")))
         << qPrintable(settingsSection());
 
     // A restart later the same day is still paused, and says so from its first tick.
-    m_clock.set(at(16, 0, 0));
+    m_clock.passTo(at(16, 0, 0));
     open();
-    EXPECT_EQ(ms(Main_Form->FPausedUntil), ms(kMonday + 1));
+    EXPECT_EQ(ms(Settings->Model().pausedUntil()), ms(kMonday + 1));
     addAlarm(at(16, 0, 0));
     EXPECT_FALSE(tickAt(at(16, 0, 1)));
     EXPECT_EQ(Application->Title(), QStringLiteral("Paused until tomorrow"));
     close();
 
     // A timed pause is kept too.
-    m_clock.set(kMonday + 1 + EncodeTime(8, 0, 0, 0));
+    m_clock.passTo(kMonday + 1 + EncodeTime(8, 0, 0, 0));
     open();
-    EXPECT_FALSE(Main_Form->Paused()) << "the pause ended while the program was not running";
-    Main_Form->Pause(PauseLength::Hour);
+    EXPECT_FALSE(Settings->Model().paused()) << "the pause ended while the program was not running";
+    Settings->Model().pause(PauseLength::Hour);
     close();
     EXPECT_TRUE(settingsSection().contains(QLatin1String("\nPausedUntil=2025-03-04 09:00:00")))
         << qPrintable(settingsSection());
     open();
-    EXPECT_EQ(ms(Main_Form->FPausedUntil), ms(kMonday + 1 + EncodeTime(9, 0, 0, 0)));
+    EXPECT_EQ(ms(Settings->Model().pausedUntil()), ms(kMonday + 1 + EncodeTime(9, 0, 0, 0)));
 
     // Resumed: the file says there is no pause, rather than keeping the old one.
     Main_Form->Resume1Click(Main_Form);
     close();
     EXPECT_TRUE(settingsSection().contains(QLatin1String("\nPausedUntil=\n"))) << qPrintable(settingsSection());
     open();
-    EXPECT_FALSE(Main_Form->Paused());
+    EXPECT_FALSE(Settings->Model().paused());
 }
 
 namespace
@@ -299,8 +303,8 @@ TEST_F(AlarmSoundOption, OffByDefaultAndWhenOnPlaysAsTheAlarmOpensAndStopsAsItCl
     EXPECT_EQ(sound.plays, 0);
 
     Main_Form->AlarmSound1->trigger();
-    EXPECT_TRUE(Main_Form->FPlaySound);
-    EXPECT_TRUE(Main_Form->StorePending());
+    EXPECT_TRUE(Settings->Model().options().playSound);
+    EXPECT_TRUE(Main_Form->Store().pending());
     int playsWhileOpen = -1;
     int stopsWhileOpen = -1;
     EXPECT_TRUE(tickAt(at(10, 0, 5), [&] {
@@ -313,7 +317,7 @@ TEST_F(AlarmSoundOption, OffByDefaultAndWhenOnPlaysAsTheAlarmOpensAndStopsAsItCl
     EXPECT_EQ(sound.stops, 1);
 
     // Paused: no alarm, no sound.
-    Main_Form->Pause(PauseLength::HalfHour);
+    Settings->Model().pause(PauseLength::HalfHour);
     EXPECT_FALSE(tickAt(at(10, 15, 10)));
     EXPECT_EQ(sound.plays, 1);
     Main_Form->SetAlarmSound(nullptr);
@@ -321,7 +325,7 @@ TEST_F(AlarmSoundOption, OffByDefaultAndWhenOnPlaysAsTheAlarmOpensAndStopsAsItCl
 
 TEST_F(AlarmSoundOption, IsKeptInTheSettingsSection)
 {
-    Main_Form->StorePreferences();
+    Main_Form->Store().store();
     EXPECT_FALSE(settingsSection().contains(QLatin1String("AlarmSound"))) << qPrintable(settingsSection());
     CountingSound sound;
     Main_Form->SetAlarmSound(&sound);
@@ -329,15 +333,15 @@ TEST_F(AlarmSoundOption, IsKeptInTheSettingsSection)
     close();
     EXPECT_TRUE(settingsSection().contains(QLatin1String("\nAlarmSound=1\n"))) << qPrintable(settingsSection());
     open();
-    EXPECT_TRUE(Main_Form->FPlaySound);
+    EXPECT_TRUE(Settings->Model().options().playSound);
     EXPECT_TRUE(Main_Form->AlarmSound1->isChecked());
     Main_Form->SetAlarmSound(&sound);
     Main_Form->AlarmSound1->trigger();
-    EXPECT_FALSE(Main_Form->FPlaySound);
+    EXPECT_FALSE(Settings->Model().options().playSound);
     close();
     EXPECT_TRUE(settingsSection().contains(QLatin1String("\nAlarmSound=0\n"))) << qPrintable(settingsSection());
     open();
-    EXPECT_FALSE(Main_Form->FPlaySound);
+    EXPECT_FALSE(Settings->Model().options().playSound);
 }
 
 TEST_F(AlarmSoundOption, WithNoSoundServerTheAlarmOpensAsUsualAndNothingIsSaid)
@@ -347,7 +351,7 @@ TEST_F(AlarmSoundOption, WithNoSoundServerTheAlarmOpensAsUsualAndNothingIsSaid)
     {
         const std::unique_ptr<AlarmSound> sound = MakeAlarmSound();
         Main_Form->SetAlarmSound(sound.get());
-        Main_Form->FPlaySound = true;
+        SetPlaySound(true);
         addAlarm(at(9, 45, 0));
         m_boxes.clear();
         EXPECT_TRUE(tickAt(at(9, 45, 1)));
@@ -414,13 +418,13 @@ TEST_F(Postponing, EachWayOfClosingTheAlarmDecidesWhenItComesBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        m_clock.set(at(9, 44, 0));
+        m_clock.passTo(at(9, 44, 0));
         Settings->AlarmList->Clear();
         TAlarmSetting* alarm = addAlarm(at(9, 45, 0));
-        m_clock.set(at(9, 45, 1));
+        m_clock.passTo(at(9, 45, 1));
         QTimer::singleShot(0, [&] {
             ASSERT_TRUE(Alarm_Form->isVisible());
-            m_clock.set(at(9, 45, 30)); // the user answers half a minute later
+            m_clock.passTo(at(9, 45, 30)); // the user answers half a minute later
             c.close();
             if (Alarm_Form->isVisible())
                 Alarm_Form->close(); // a failed step must not leave the test waiting
@@ -440,7 +444,7 @@ TEST_F(Postponing, APostponedAlarmCountsDownLikeAnyOtherComesBackThenRestartsIts
     EXPECT_TRUE(tickAt(at(9, 45, 1), [] { Alarm_Form->Postpone(10); }));
     EXPECT_EQ(ms(alarm->FNextTime), ms(at(9, 55, 1)));
 
-    m_clock.set(at(9, 50, 0));
+    m_clock.passTo(at(9, 50, 0));
     EXPECT_FALSE(tickAt(at(9, 50, 0)));
     EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("5:01"));
     EXPECT_EQ(Application->Title(), QStringLiteral("5:01"));
@@ -463,13 +467,13 @@ TEST_F(Postponing, PostponeStandsLeftOfOkWhichKeepsItsPlaceAndClearOfTheCountdow
     };
     for (const Case c : {Case{false, 0}, Case{true, 10}, Case{true, 1000}}) {
         SCOPED_TRACE(c.seconds);
-        m_clock.set(at(9, 44, 0));
+        m_clock.passTo(at(9, 44, 0));
         Settings->AlarmList->Clear();
         TAlarmSetting* alarm = addAlarm(at(9, 45, 0));
         alarm->FAutoDismiss = c.autoDismiss;
         alarm->FDismissSeconds = c.seconds;
         alarm->FPicture.reset();
-        m_clock.set(at(9, 45, 1));
+        m_clock.passTo(at(9, 45, 1));
         QTimer::singleShot(0, [&] {
             EXPECT_EQ(Alarm_Form->BT_OK->geometry(), QRect(46, 6, 75, 25));
             const QRect ok = Alarm_Form->BT_OK->geometry().translated(Alarm_Form->Panel2->pos());

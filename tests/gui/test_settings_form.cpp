@@ -318,17 +318,18 @@ TEST_F(SettingsForm, EachFlowLeavesTheButtonsAndThePageAsExpected)
              form->BT_Save->click();
              added = form->AlarmAt(form->AlarmList->ItemIndex());
          },
-         false, false, true, false, false},
-        {"edit unchanged", [&] { form->BT_Edit->click(); }, false, false, true, false, true},
-        {"type a message", [&] { form->ED_Message->setText(QStringLiteral("Stand up")); }, true, true, true, false, true},
-        {"revert", [&] { form->BT_Revert->click(); }, false, false, true, false, false},
+         // Saved, it stays selected, and what is selected can be removed.
+         false, false, true, true, false},
+        {"edit unchanged", [&] { form->BT_Edit->click(); }, false, false, true, true, true},
+        {"type a message", [&] { form->ED_Message->setText(QStringLiteral("Stand up")); }, true, true, true, true, true},
+        {"revert", [&] { form->BT_Revert->click(); }, false, false, true, true, false},
         {"edit, change, save",
          [&] {
              form->BT_Edit->click();
              form->CB_Saturday->setChecked(true);
              form->BT_Save->click();
          },
-         false, false, true, false, false},
+         false, false, true, true, false},
         {"user selects", [&] { clickItem(indexOf(added)); }, false, false, true, true, false},
         {"test", [&] { form->BT_Test->click(); }, false, false, true, true, false},
         {"remove", [&] { form->BT_Remove->click(); }, false, false, true, false, false},
@@ -471,23 +472,26 @@ TEST_F(SettingsForm, SaveWritesTheEditorIntoTheRecordAsTimesOfDay)
     EXPECT_EQ(form->FCurrentAlarm, form->AlarmAt(indexOf(alarm) == 0 ? 1 : 0));
 }
 
-TEST_F(SettingsForm, SaveKeepsThePositionAndSelectionAndSetsTheMark)
+TEST_F(SettingsForm, SaveSortsTheAlarmWhereTheNextStartLoadsItKeepsItSelectedAndSetsTheMark)
 {
     form->BT_Add->click(); // "At 12:00am ..." lands before the default "From 8:00am ..."
     ASSERT_EQ(form->AlarmList->ItemIndex(), 0);
     TAlarmSetting* alarm = form->AlarmAt(0);
     form->ED_TimeStart->SetTime(EncodeTime(9, 0, 0, 0));
     form->ED_TimeEnd->SetTime(EncodeTime(12, 0, 0, 0));
-    form->CB_Repeating->setChecked(true); // "From 9:00am ..." would sort after "From 8:00am ..."
+    form->CB_Repeating->setChecked(true); // "From 9:00am ..." sorts after "From 8:00am ..."
 
     form->BT_Save->click();
 
-    EXPECT_EQ(form->AlarmAt(0), alarm);
-    EXPECT_EQ(form->AlarmList->Strings(0), alarm->Describe());
-    EXPECT_TRUE(form->AlarmList->Strings(0).startsWith(QStringLiteral("From 9:00am")));
-    EXPECT_TRUE(form->AlarmList->Strings(1).startsWith(QStringLiteral("From 8:00am")));
-    EXPECT_EQ(form->AlarmList->ItemIndex(), 0);
-    EXPECT_TRUE(form->AlarmList->Checked(0));
+    // The same record, in the place its new text sorts to, as the next start will list it.
+    EXPECT_EQ(form->AlarmAt(1), alarm);
+    EXPECT_EQ(form->AlarmList->Strings(1), alarm->Describe());
+    EXPECT_TRUE(form->AlarmList->Strings(0).startsWith(QStringLiteral("From 8:00am")));
+    EXPECT_TRUE(form->AlarmList->Strings(1).startsWith(QStringLiteral("From 9:00am")));
+    EXPECT_EQ(form->AlarmList->ItemIndex(), 1);
+    EXPECT_TRUE(form->AlarmList->Checked(1));
+    EXPECT_TRUE(form->BT_Remove->isEnabled()) << "a row shown selected can be removed";
+    EXPECT_EQ(form->LB_NextAt->text(), FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"), alarm->FNextTime));
 }
 
 TEST_F(SettingsForm, ListIsInTextOrderNotTimeOrder)

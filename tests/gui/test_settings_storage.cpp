@@ -1040,20 +1040,20 @@ TEST_F(SettingsStorage, EveryChangeIsStoredSoonAfterInTheLayoutOfTheExitStore)
          }},
     };
     startProgram();
-    EXPECT_FALSE(Main_Form->StorePending()) << "a store at start";
+    EXPECT_FALSE(Main_Form->Store().pending()) << "a store at start";
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
         const QByteArray before = iniBytes();
         c.make();
-        ASSERT_TRUE(Main_Form->StorePending());
+        ASSERT_TRUE(Main_Form->Store().pending());
         EXPECT_EQ(iniBytes(), before) << "stored at once, not grouped";
-        Main_Form->RunPendingStore();
-        EXPECT_FALSE(Main_Form->StorePending());
+        Main_Form->Store().runPending();
+        EXPECT_FALSE(Main_Form->Store().pending());
         const QByteArray stored = iniBytes();
         // What the exit store would write now, the clock window's place and all.
         restart();
         EXPECT_EQ(iniBytes(), stored);
-        EXPECT_FALSE(Main_Form->StorePending());
+        EXPECT_FALSE(Main_Form->Store().pending());
     }
     const QStringList lines = iniLines();
     EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("1"));
@@ -1070,10 +1070,10 @@ TEST_F(SettingsStorage, ABurstOfChangesIsOneStore_And_ExitStoresWhatIsStillPendi
     for (int i = 0; i < 20; ++i)
         Settings->AlarmList->SetChecked(0, i % 2 == 0);
     Settings->WindowCaptionRG->SetItemIndex(1);
-    ASSERT_TRUE(Main_Form->StorePending());
+    ASSERT_TRUE(Main_Form->Store().pending());
     // The pending store is taken over by the exit store, which runs at once.
-    Main_Form->StoreAtExit();
-    EXPECT_FALSE(Main_Form->StorePending());
+    Main_Form->Store().storeAtExit();
+    EXPECT_FALSE(Main_Form->Store().pending());
     const QByteArray stored = iniBytes();
     EXPECT_EQ(valueIn(meaningfulLines(stored), QStringLiteral("Settings"), QStringLiteral("Alarm1On")),
               QStringLiteral("0"));
@@ -1100,8 +1100,8 @@ TEST_F(SettingsStorage, AnUnreadableFileIsReportedOnceAtStartAndNeverWrittenOver
     EXPECT_EQ(Settings->AlarmAt(0)->FMessage, QStringLiteral("Time to stretch"));
 
     Settings->AlarmList->SetChecked(0, false);
-    Main_Form->RunPendingStore();
-    Main_Form->StoreAtExit();
+    Main_Form->Store().runPending();
+    Main_Form->Store().storeAtExit();
     exitProgram();
     EXPECT_EQ(boxesOf(TMsgDlgType::mtError).size(), 1);
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
@@ -1118,7 +1118,7 @@ TEST_F(SettingsStorage, AStoreRefusedAtAChangeShowsTheErrorBox)
     ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0555), 0);
     m_boxes.clear();
     Settings->AlarmList->SetChecked(0, false);
-    Main_Form->RunPendingStore();
+    Main_Form->Store().runPending();
     const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].text, QStringLiteral("Unable to write to TovraAlarm.INI"));
@@ -1126,7 +1126,7 @@ TEST_F(SettingsStorage, AStoreRefusedAtAChangeShowsTheErrorBox)
 
     ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
     Settings->CB_Agressive->setChecked(false);
-    Main_Form->RunPendingStore();
+    Main_Form->Store().runPending();
     EXPECT_EQ(boxesOf(TMsgDlgType::mtError).size(), 1);
     EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("Alarm1On")), QStringLiteral("0"));
     EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmAGressive")), QStringLiteral("0"));
@@ -1144,7 +1144,7 @@ TEST_F(SettingsStorage, HandEditsMadeWhileTheProgramRunsSurviveItsStores)
     edited.replace("AlarmCount=1", "AlarmCount=1\nHandKey=1");
     writeIni(edited);
     Settings->CB_AlarmInFront->setChecked(false);
-    Main_Form->RunPendingStore();
+    Main_Form->Store().runPending();
     exitProgram();
     const QByteArray after = iniBytes();
     EXPECT_TRUE(after.startsWith("; my notes\n")) << after.constData();
@@ -1173,7 +1173,7 @@ TEST_F(SettingsStorage, ARefusedExitStoreShowsItsBox_OrAtTheSessionsEndWritesToS
         warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
-        Main_Form->StoreAtExit();
+        Main_Form->Store().storeAtExit();
         qInstallMessageHandler(previous);
         RemoveTerminationHandler();
         const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
@@ -1203,21 +1203,21 @@ TEST_F(SettingsStorage, TheClockWindowMovedByTheUserIsStoredSoonAfter)
     QCoreApplication::processEvents();
     Main_Form->SetLeft(Main_Form->Left() + 7);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(Main_Form->StorePending()) << "stored the window manager's placing";
+    EXPECT_FALSE(Main_Form->Store().pending()) << "stored the window manager's placing";
 
     m_clock.advanceMs(2000);
     Main_Form->SetLeft(123);
     Main_Form->SetTop(234);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(Main_Form->StorePending());
-    Main_Form->RunPendingStore();
+    ASSERT_TRUE(Main_Form->Store().pending());
+    Main_Form->Store().runPending();
     const QStringList lines = iniLines();
     EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Left")), QStringLiteral("123"));
     EXPECT_EQ(valueIn(lines, QStringLiteral("Clock"), QStringLiteral("Top")), QStringLiteral("234"));
     // A move back to where the file says the window is asks for nothing.
     Main_Form->SetLeft(123);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(Main_Form->StorePending());
+    EXPECT_FALSE(Main_Form->Store().pending());
     Main_Form->hide();
 }
 

@@ -40,6 +40,12 @@ public:
     int reads = 0;
 };
 
+/** A reading of the elapsed clock, in ms; minutes past 59 run on into the next hours. */
+std::int64_t atMs(int hour, int min, int sec = 0)
+{
+    return ((std::int64_t{hour} * 60 + min) * 60 + sec) * 1000;
+}
+
 /** A moment on 3 March 2025; minutes past 59 run on into the next hours. */
 TDateTime at(int hour, int min, int sec = 0)
 {
@@ -72,7 +78,7 @@ TEST(Presence, ASeriesOfReadingsGoesAwayAndComesBack)
     Presence presence;
     for (const Reading& r : readings) {
         SCOPED_TRACE(r.what);
-        const PresenceStep step = NextPresence(presence, r.idleMs, at(10, r.min, r.sec), 5 * Minute);
+        const PresenceStep step = NextPresence(presence, r.idleMs, atMs(10, r.min, r.sec), 5 * Minute);
         EXPECT_EQ(step.change, r.change);
         EXPECT_EQ(step.presence.away, r.away);
         presence = step.presence;
@@ -101,9 +107,9 @@ TEST(Presence, ALongGapBetweenReadingsWithInputSinceIsABreakTaken)
         SCOPED_TRACE(c.what);
         Presence before;
         before.away = c.awayBefore;
-        before.lastReadAt = at(12, 0);
+        before.lastReadAtMs = atMs(12, 0);
         before.lastIdleMs = c.awayBefore ? 6 * Minute : 100;
-        const PresenceStep step = NextPresence(before, c.idleAfter, at(12, c.gapMin), 5 * Minute);
+        const PresenceStep step = NextPresence(before, c.idleAfter, atMs(12, c.gapMin), 5 * Minute);
         EXPECT_EQ(step.change, c.change);
         EXPECT_EQ(step.presence.away, c.away);
     }
@@ -113,19 +119,19 @@ TEST(Presence, AClockSetBackOrASourceThatCannotTellNeverKeepsTheUserAway)
 {
     Presence away;
     away.away = true;
-    away.lastReadAt = at(12, 0);
+    away.lastReadAtMs = atMs(12, 0);
     away.lastIdleMs = 10 * Minute;
 
     // The clock set back an hour: no gap; the idle count still rising keeps the user away.
-    PresenceStep step = NextPresence(away, 10 * Minute + 1000, at(11, 0), 5 * Minute);
+    PresenceStep step = NextPresence(away, 10 * Minute + 1000, atMs(11, 0), 5 * Minute);
     EXPECT_EQ(step.change, PresenceChange::None);
     EXPECT_TRUE(step.presence.away);
 
-    step = NextPresence(away, std::nullopt, at(12, 0, 1), 5 * Minute);
+    step = NextPresence(away, std::nullopt, atMs(12, 0, 1), 5 * Minute);
     EXPECT_EQ(step.change, PresenceChange::CameBack);
     EXPECT_FALSE(step.presence.away);
 
-    step = NextPresence(Presence{}, std::nullopt, at(12, 0, 1), 5 * Minute);
+    step = NextPresence(Presence{}, std::nullopt, atMs(12, 0, 1), 5 * Minute);
     EXPECT_EQ(step.change, PresenceChange::None);
     EXPECT_FALSE(step.presence.away);
 }
@@ -152,8 +158,9 @@ TEST(Presence, TheWatchReadsItsSourceAtMostOnceASecondByThePlatformClock)
     EXPECT_EQ(watch.poll(), PresenceChange::CameBack);
     EXPECT_FALSE(watch.away());
 
-    // A clock set back does not stop the readings.
-    clock.advanceMs(-3'600'000);
+    // A wall clock set back does not stop the readings.
+    clock.jumpMs(-3'600'000);
+    clock.advanceMs(1000);
     EXPECT_EQ(watch.poll(), PresenceChange::None);
     EXPECT_EQ(source.reads, 4);
 
@@ -162,6 +169,26 @@ TEST(Presence, TheWatchReadsItsSourceAtMostOnceASecondByThePlatformClock)
     clock.advanceMs(1000);
     source.reading = Minute;
     EXPECT_EQ(watch.poll(), PresenceChange::WentAway);
+}
+
+TEST(Presence, AStepOfTheWallClockIsNoTimeAwayButASleepIs)
+{
+    ScopedClock clock(at(1, 59, 59));
+    FakeIdleSource source;
+    source.reading = 200;
+    PresenceWatch watch(source, 10);
+    EXPECT_EQ(watch.poll(), PresenceChange::None);
+
+    // The change to summer time while the user types: the wall clock leaps an hour in a second.
+    clock.advanceMs(1000);
+    clock.jumpMs(3'600'000);
+    EXPECT_EQ(watch.poll(), PresenceChange::None) << "a leap of the clock was taken for a break";
+    EXPECT_FALSE(watch.away());
+
+    // An hour asleep, touched on waking: a break taken, though no idle time grew meanwhile.
+    clock.sleepMs(3'600'000);
+    source.reading = 2000;
+    EXPECT_EQ(watch.poll(), PresenceChange::CameBack);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+#include "Reminder.h"
+
+#include "alarm/TAlarmSettings_Unit.h"
+#include "platform/Controls.h"
+#include "services/IdleTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+int PauseMinutes(PauseLength length)
+{
+    switch (length) {
+    case PauseLength::HalfHour:
+        return 30;
+    case PauseLength::Hour:
+        return 60;
+    case PauseLength::TwoHours:
+        return 120;
+    case PauseLength::UntilTomorrow:
+        break;
+    }
+    return 0;
+}
+
+vcl::TDateTime PauseEnd(PauseLength length, vcl::TDateTime now)
+{
+    if (const int minutes = PauseMinutes(length))
+        return vcl::LocalAfterMs(now, std::int64_t{minutes} * 60'000);
+    return std::floor(now) + 1;
+}
+
+Reminder::Reminder(QObject* parent)
+    : QObject(parent)
+    , m_alarms(std::make_unique<vcl::TCheckListModel>())
+{
+}
+
+Reminder::~Reminder() = default;
+
+void Reminder::setOptions(const ReminderOptions& options)
+{
+    ReminderOptions taken = options;
+    taken.naturalBreakMinutes = std::clamp(taken.naturalBreakMinutes, 1, 24 * 60);
+    if (taken == m_options)
+        return;
+    // A new watch when natural breaks change: no away state carries over from before.
+    if (taken.naturalBreaks != m_options.naturalBreaks || taken.naturalBreakMinutes != m_options.naturalBreakMinutes)
+        m_presence.reset();
+    m_options = taken;
+    emit optionsChanged();
+}
+
+TAlarmSetting* Reminder::alarmAt(int index) const
+{
+    if (index < 0 || index >= m_alarms->Count())
+        return nullptr;
+    return dynamic_cast<TAlarmSetting*>(m_alarms->Objects(index));
+}
+
+int Reminder::indexOf(const TAlarmSetting* alarm) const
+{
+    for (int i = 0; alarm && i < m_alarms->Count(); ++i)
+        if (m_alarms->Objects(i) == alarm)
+            return i;
+    return -1;
+}
+
+const Reminder::Postponement* Reminder::postponement() const
+{
+    // Anything that moved the alarm's time since (Reset, an edit, the end of a pause) ended it.
+    if (!m_postponed || vcl::WholeMs(m_postponed->alarm->FNextTime) != vcl::WholeMs(m_postponed->until))
+        return nullptr;
+    return &*m_postponed;
+}
+
+void Reminder::updateCurrentAlarm()
+{
+    TAlarmSetting* const before = m_current;
+    const std::int64_t beforeMs = before ? vcl::WholeMs(before->FNextTime) : 0;
+    const Postponement* postponed = postponement();
+    m_current = nullptr;
+    m_current = ::UpdateCurrentAlarm(*m_alarms);
+    if (postponed) {
+        // The scan moves on an alarm whose wall time has passed; a postponement is measured in real
+        // time, which an hour given back by the change to winter time can leave still running.
+        TAlarmSetting* alarm = postponed->alarm;
+        if (vcl::WholeMs(alarm->FNextTime) != vcl::WholeMs(postponed->until)) {
+            alarm->FNextTime = postponed->until;
+            const int index = indexOf(alarm);
+            if (index >= 0 && m_alarms->Checked(index)
+                && (!m_current || vcl::WholeMs(m_current->FNextTime) > vcl::WholeMs(alarm->FNextTime)))
+                m_current = alarm;
+        }
+    } else {
+        m_postponed.reset();
+    }
+    if (m_current != before || (m_current && vcl::WholeMs(m_current->FNextTime) != beforeMs))
+        emit stateChanged();
+}
+
+void Reminder::forget(const TAlarmSetting* alarm)
+{
+    if (m_current == alarm)
+        m_current = nullptr;
+    if (m_postponed && m_postponed->alarm == alarm)
+        m_postponed.reset();
+}
+
+bool Reminder::pauseOver() const
+{
+    if (!m_pause)
+        return false;
+    if (m_pause->endsAtMs)
+        return vcl::ElapsedMs() >= *m_pause->endsAtMs;
+    return vcl::WholeMs(vcl::Now()) >= vcl::WholeMs(m_pause->until);
+}
+
+void Reminder::pause(PauseLength length)
+{
+    const vcl::TDateTime now = vcl::Now();
+    Pause p{PauseEnd(length, now), std::nullopt};
+    if (const int minutes = PauseMinutes(length))
+        p.endsAtMs = vcl::ElapsedMs() + std::int64_t{minutes} * 60'000;
+    m_pause = p;
+    emit stateChanged();
+    emit storeRequested();
+}
+
+void Reminder::restorePause(vcl::TDateTime until)
+{
+    const std::int64_t leftMs = vcl::LocalToUtcMs(until) - vcl::LocalToUtcMs(vcl::Now());
+    if (leftMs <= 0)
+        return;
+    // A pause until midnight ends by the wall clock, as it was chosen; any other by the time left.
+    const bool untilMidnight = vcl::WholeMs(until) % vcl::MSecsPerDay == 0;
+    m_pause = Pause{until, untilMidnight ? std::nullopt : std::optional<std::int64_t>(vcl::ElapsedMs() + leftMs)};
+    emit stateChanged();
+}
+
+void Reminder::resume()
+{
+    if (!m_pause)
+        return;
+    endPause();
+}
+
+void Reminder::endPause()
+{
+    m_pause.reset();
+    m_alarms->ForEach([](bool, vcl::TObject* object) {
+        if (auto* alarm = dynamic_cast<TAlarmSetting*>(object))
+            alarm->Reset();
+    });
+    updateCurrentAlarm();
+    emit stateChanged();
+    emit storeRequested();
+}
+
+std::optional<vcl::TDateTime> Reminder::postponedUntil(const TAlarmSetting* alarm) const
+{
+    const Postponement* p = postponement();
+    if (!p || p->alarm != alarm)
+        return std::nullopt;
+    return p->until;
+}
+
+void Reminder::restorePostponement(TAlarmSetting* alarm, vcl::TDateTime until)
+{
+    const std::int64_t leftMs = vcl::LocalToUtcMs(until) - vcl::LocalToUtcMs(vcl::Now());
+    if (!alarm || leftMs <= 0)
+        return;
+    alarm->FNextTime = until;
+    m_postponed = Postponement{alarm, until, vcl::ElapsedMs() + leftMs};
+}
+
+void Reminder::setIdleSource(IdleSource* source)
+{
+    m_idleSource = source;
+    m_presence.reset();
+}
+
+bool Reminder::away() const
+{
+    return m_presence && m_presence->away();
+}
+
+bool Reminder::followPresence()
+{
+    if (!m_options.naturalBreaks || !m_idleSource) {
+        m_presence.reset();
+        return false;
+    }
+    if (!m_presence)
+        m_presence = std::make_unique<PresenceWatch>(*m_idleSource, m_options.naturalBreakMinutes);
+    if (m_presence->poll() == PresenceChange::CameBack) {
+        // Back from a break: the schedule starts afresh, as after an alarm.
+        if (m_current)
+            m_current->Reset();
+        updateCurrentAlarm();
+    }
+    return m_presence->away();
+}
+
+bool Reminder::tick()
+{
+    if (pauseOver())
+        endPause();
+    const bool isAway = followPresence();
+    if (isAway || paused() || !m_current || m_alarmUp)
+        return false;
+    if (const Postponement* p = postponement(); p && p->alarm == m_current)
+        return vcl::ElapsedMs() >= p->endsAtMs;
+    return m_current->IsDue();
+}
+
+void Reminder::alarmShown()
+{
+    m_alarmUp = true;
+    emit stateChanged();
+}
+
+void Reminder::answer(AlarmAnswer answer, int postponeMinutes)
+{
+    m_alarmUp = false;
+    m_postponed.reset();
+    if (TAlarmSetting* alarm = m_current) {
+        // Postponed, it comes back that long after the window closed; its schedule restarts after that.
+        if (answer == AlarmAnswer::Postponed && postponeMinutes > 0) {
+            const std::int64_t ms = std::int64_t{postponeMinutes} * 60'000;
+            alarm->FNextTime = vcl::LocalAfterMs(vcl::Now(), ms);
+            m_postponed = Postponement{alarm, alarm->FNextTime, vcl::ElapsedMs() + ms};
+            emit storeRequested();
+        } else {
+            alarm->Reset();
+        }
+    }
+    emit stateChanged();
+}
+
+void Reminder::reset()
+{
+    if (m_current)
+        m_current->Reset();
+    updateCurrentAlarm();
+}
+
+void Reminder::test(TAlarmSetting* alarm)
+{
+    if (alarm)
+        alarm->FNextTime = vcl::Date() + vcl::Time() + 500.0 / vcl::MSecsPerDay;
+    updateCurrentAlarm();
+}
+
+void Reminder::alarmsEdited()
+{
+    updateCurrentAlarm();
+    emit stateChanged();
+    emit storeRequested();
+}
+
+ReminderState Reminder::state() const
+{
+    ReminderState state;
+    state.alarmUp = m_alarmUp;
+    state.pausedUntil = pausedUntil();
+    if (m_current) {
+        state.alarmSet = true;
+        state.nextAlarm = m_current->FNextTime;
+    }
+    return state;
+}

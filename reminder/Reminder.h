@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class IdleSource;
+class PresenceWatch;
+class TAlarmSetting;
+
+namespace vcl
+{
+class TCheckListModel;
+}
+
+/** What the user has chosen, as data. The settings dialog edits and stores it; the windows and the
+ *  tray read it here, never from another window's controls. */
+struct ReminderOptions
+{
+    /** Caption modes of the clock window and of the taskbar entry: -1, or 0 to 3. */
+    int windowCaption = 2;
+    int taskbarCaption = 3;
+    bool alarmInFront = true;
+    bool agressive = true;
+    /** When on, a user idle for naturalBreakMinutes has taken a break. */
+    bool naturalBreaks = false;
+    int naturalBreakMinutes = 5;
+    /** The desktop's alarm sound as an alarm opens. */
+    bool playSound = false;
+
+    bool operator==(const ReminderOptions&) const = default;
+};
+
+/** The lengths of a pause the menus offer. */
+enum class PauseLength
+{
+    HalfHour,
+    Hour,
+    TwoHours,
+    UntilTomorrow,
+};
+
+/** How the user answered an alarm window. */
+enum class AlarmAnswer
+{
+    /** OK, the close box, Escape or the count-down: the schedule restarts from now. */
+    Dismissed,
+    /** Postpone: the alarm comes back after the minutes chosen. */
+    Postponed,
+};
+
+/** What the reminder stands at, for views that draw it (the tray). */
+struct ReminderState
+{
+    bool alarmSet = false;
+    vcl::TDateTime nextAlarm = 0;
+    /** An alarm window is up. */
+    bool alarmUp = false;
+    /** When a pause ends; 0 when not paused. */
+    vcl::TDateTime pausedUntil = 0;
+};
+
+/** The reminder without its windows: the alarms and the current one, the options, a pause, a
+ *  postponement and the user's presence. It acts on named events (the tick, the alarm window's
+ *  answer, pause, resume, reset, Test) and says what changed; the windows show it. The schedule is
+ *  local wall time; the lengths the user chose (a pause, a postponement) and a time away are
+ *  measured on the elapsed clock, which counts sleep and ignores steps of the wall clock. */
+class Reminder final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Reminder(QObject* parent = nullptr);
+    ~Reminder() override;
+
+    const ReminderOptions& options() const { return m_options; }
+    /** Takes new options; says so when they differ. */
+    void setOptions(const ReminderOptions& options);
+
+    /** The alarm list: each entry's object is its TAlarmSetting, its mark whether it is enabled. */
+    vcl::TCheckListModel& alarms() const { return *m_alarms; }
+    TAlarmSetting* alarmAt(int index) const;
+    /** The entry of `alarm`, or -1. */
+    int indexOf(const TAlarmSetting* alarm) const;
+    /** The enabled alarm that comes first, or null. A reference, so that the settings dialog can
+     *  keep its own name for it. */
+    TAlarmSetting*& currentAlarm() { return m_current; }
+    TAlarmSetting* currentAlarm() const { return m_current; }
+    /** The scan: moves on every enabled alarm whose time has passed and picks the first to come. A
+     *  postponed alarm keeps its time until it is answered. */
+    void updateCurrentAlarm();
+    /** An alarm is about to leave the list: nothing may point at it afterwards. */
+    void forget(const TAlarmSetting* alarm);
+
+    // ---- Pause ----
+    bool paused() const { return m_pause.has_value(); }
+    /** When the pause ends, by the wall clock; 0 when not paused. */
+    vcl::TDateTime pausedUntil() const { return m_pause ? m_pause->until : 0; }
+    void pause(PauseLength length);
+    /** A pause stored before: one whose end has passed is none. */
+    void restorePause(vcl::TDateTime until);
+    /** Ends a pause early; every alarm's schedule starts afresh from now. */
+    void resume();
+
+    // ---- Postponement ----
+    /** When `alarm` comes back, if the user postponed it and it has not been answered since. */
+    std::optional<vcl::TDateTime> postponedUntil(const TAlarmSetting* alarm) const;
+    /** A postponement stored before: one whose moment has passed is none. */
+    void restorePostponement(TAlarmSetting* alarm, vcl::TDateTime until);
+
+    // ---- Presence ----
+    /** Where natural breaks read the user's idle time; null for none. */
+    void setIdleSource(IdleSource* source);
+    IdleSource* idleSource() const { return m_idleSource; }
+    bool away() const;
+
+    // ---- Events ----
+    /** The once-a-second tick: ends a pause whose time is up and follows the user's presence.
+     *  True when the current alarm falls due now and may fire: not paused, the user not away. */
+    bool tick();
+    /** The alarm window is up for the current alarm. */
+    void alarmShown();
+    /** The alarm window closed with `answer`. */
+    void answer(AlarmAnswer answer, int postponeMinutes = 0);
+    /** "Reset": the current alarm's schedule restarts from now. */
+    void reset();
+    /** Test: `alarm` falls due half a second from now. */
+    void test(TAlarmSetting* alarm);
+    /** The user changed an alarm's mark or its values: the current alarm is chosen again at once,
+     *  and the change is stored soon. */
+    void alarmsEdited();
+
+    ReminderState state() const;
+
+signals:
+    void optionsChanged();
+    /** The current alarm, its time, the pause or an alarm window's being up changed. */
+    void stateChanged();
+    /** Something the preferences file keeps has changed. */
+    void storeRequested();
+
+private:
+    struct Pause
+    {
+        vcl::TDateTime until;
+        /** The elapsed clock's reading at which it ends; none for a pause until a time of day. */
+        std::optional<std::int64_t> endsAtMs;
+    };
+    struct Postponement
+    {
+        TAlarmSetting* alarm;
+        vcl::TDateTime until;
+        std::int64_t endsAtMs;
+    };
+
+    void endPause();
+    bool pauseOver() const;
+    /** The postponement, while it still stands for its alarm. */
+    const Postponement* postponement() const;
+    bool followPresence();
+
+    ReminderOptions m_options;
+    std::unique_ptr<vcl::TCheckListModel> m_alarms;
+    TAlarmSetting* m_current = nullptr;
+    std::optional<Pause> m_pause;
+    std::optional<Postponement> m_postponed;
+    IdleSource* m_idleSource = nullptr;
+    std::unique_ptr<PresenceWatch> m_presence;
+    bool m_alarmUp = false;
+};
+
+/** When a pause of `length` begun at `now` ends: that much real time on, or the start of tomorrow. */
+vcl::TDateTime PauseEnd(PauseLength length, vcl::TDateTime now);
+/** The minutes of a pause length; 0 for one until a time of day. */
+int PauseMinutes(PauseLength length);
