@@ -602,7 +602,12 @@ std::int64_t LocalToUtcMs(TDateTime local)
     const QDate date = QDate(1899, 12, 30).addDays(day);
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms - day * MSecsPerDay));
     // A time that a change to summer time skips is taken as the same wall time an hour on.
-    return QDateTime(date, time).toMSecsSinceEpoch();
+    const std::int64_t utc = QDateTime(date, time).toMSecsSinceEpoch();
+    // In an hour that the change to winter time repeats Qt takes the later one; the earlier is meant.
+    for (const std::int64_t back : {std::int64_t{MSecsPerHour}, std::int64_t{MSecsPerHour / 2}})
+        if (toMSecs(UtcMsToLocal(utc - back)) == ms)
+            return utc - back;
+    return utc;
 }
 
 TDateTime UtcMsToLocal(std::int64_t utcMs)
@@ -617,9 +622,8 @@ TDateTime LocalAfterMs(TDateTime local, std::int64_t ms)
     return UtcMsToLocal(LocalToUtcMs(local) + ms);
 }
 
-QString MomentToText(TDateTime local)
+QString MomentToText(std::int64_t utc)
 {
-    const std::int64_t utc = LocalToUtcMs(local);
     const TDateTime shown = UtcMsToLocal(utc);
     const std::int64_t offsetMinutes = (toMSecs(shown) - (utc + UnixDayOffset * MSecsPerDay)) / MSecsPerMinute;
     const std::int64_t a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
@@ -630,7 +634,7 @@ QString MomentToText(TDateTime local)
                  .arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<TDateTime> MomentFromText(const QString& text)
+std::optional<std::int64_t> MomentFromText(const QString& text)
 {
     // Read by hand: a regular expression would bring in its engine at every start, for keys that
     // are mostly empty.
@@ -656,13 +660,13 @@ std::optional<TDateTime> MomentFromText(const QString& text)
     const TDateTime wall = EncodeDate(date.year(), date.month(), date.day())
                            + EncodeTime(time.hour(), time.minute(), time.second(), 0);
     if (size == Local)
-        return wall;
+        return LocalToUtcMs(wall);
     const int hours = part(20, 2);
     const int minutes = part(23, 2);
     if (hours > 23 || minutes > 59)
         return std::nullopt;
     const std::int64_t offsetMs = (std::int64_t(hours) * 60 + minutes) * MSecsPerMinute * (trimmed[19] == u'-' ? -1 : 1);
-    return UtcMsToLocal(toMSecs(wall) - offsetMs - UnixDayOffset * MSecsPerDay);
+    return toMSecs(wall) - offsetMs - UnixDayOffset * MSecsPerDay;
 }
 
 TDateTime Date()

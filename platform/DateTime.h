@@ -108,11 +108,12 @@ TDateTime UtcMsToLocal(std::int64_t utcMs);
  *  reads an hour more or less than the sum. */
 TDateTime LocalAfterMs(TDateTime local, std::int64_t ms);
 
-/** A moment as a file keeps it: "2025-03-04 09:30:00+01:00", the local time with its offset from UTC,
- *  so that it means one moment even in an hour that a change to winter time repeats. */
-QString MomentToText(TDateTime local);
+/** A moment (ms since 1970 UTC) as a file keeps it: "2025-03-04 09:30:00+01:00", the local time with
+ *  its offset from UTC, so that it means one moment even in an hour that a change to winter time
+ *  repeats. */
+QString MomentToText(std::int64_t utcMs);
 /** Reads that form, or the older one without an offset, taken as local time; none for anything else. */
-std::optional<TDateTime> MomentFromText(const QString& text);
+std::optional<std::int64_t> MomentFromText(const QString& text);
 
 struct TFormatSettings
 {

@@ -119,22 +119,34 @@ bool Reminder::pauseOver() const
 void Reminder::pause(PauseLength length)
 {
     const vcl::TDateTime now = vcl::Now();
-    Pause p{PauseEnd(length, now), std::nullopt};
-    if (const int minutes = PauseMinutes(length))
+    const vcl::TDateTime until = PauseEnd(length, now);
+    Pause p{until, vcl::LocalToUtcMs(until), std::nullopt};
+    if (const int minutes = PauseMinutes(length)) {
+        p.untilUtcMs = vcl::LocalToUtcMs(now) + std::int64_t{minutes} * 60'000;
         p.endsAtMs = vcl::ElapsedMs() + std::int64_t{minutes} * 60'000;
+    }
     m_pause = p;
     emit stateChanged();
     emit storeRequested();
 }
 
-void Reminder::restorePause(vcl::TDateTime until)
+std::optional<std::int64_t> Reminder::pauseEndUtcMs() const
 {
-    const std::int64_t leftMs = vcl::LocalToUtcMs(until) - vcl::LocalToUtcMs(vcl::Now());
+    if (!m_pause)
+        return std::nullopt;
+    return m_pause->untilUtcMs;
+}
+
+void Reminder::restorePause(std::int64_t untilUtcMs)
+{
+    const std::int64_t leftMs = untilUtcMs - vcl::LocalToUtcMs(vcl::Now());
     if (leftMs <= 0)
         return;
+    const vcl::TDateTime until = vcl::UtcMsToLocal(untilUtcMs);
     // A pause until midnight ends by the wall clock, as it was chosen; any other by the time left.
     const bool untilMidnight = vcl::WholeMs(until) % vcl::MSecsPerDay == 0;
-    m_pause = Pause{until, untilMidnight ? std::nullopt : std::optional<std::int64_t>(vcl::ElapsedMs() + leftMs)};
+    m_pause = Pause{until, untilUtcMs,
+                    untilMidnight ? std::nullopt : std::optional<std::int64_t>(vcl::ElapsedMs() + leftMs)};
     emit stateChanged();
 }
 
@@ -165,13 +177,21 @@ std::optional<vcl::TDateTime> Reminder::postponedUntil(const TAlarmSetting* alar
     return p->until;
 }
 
-void Reminder::restorePostponement(TAlarmSetting* alarm, vcl::TDateTime until)
+std::optional<std::int64_t> Reminder::postponedUntilUtcMs(const TAlarmSetting* alarm) const
 {
-    const std::int64_t leftMs = vcl::LocalToUtcMs(until) - vcl::LocalToUtcMs(vcl::Now());
+    const Postponement* p = postponement();
+    if (!p || p->alarm != alarm)
+        return std::nullopt;
+    return p->untilUtcMs;
+}
+
+void Reminder::restorePostponement(TAlarmSetting* alarm, std::int64_t untilUtcMs)
+{
+    const std::int64_t leftMs = untilUtcMs - vcl::LocalToUtcMs(vcl::Now());
     if (!alarm || leftMs <= 0)
         return;
-    alarm->FNextTime = until;
-    m_postponed = Postponement{alarm, until, vcl::ElapsedMs() + leftMs};
+    alarm->FNextTime = vcl::UtcMsToLocal(untilUtcMs);
+    m_postponed = Postponement{alarm, alarm->FNextTime, untilUtcMs, vcl::ElapsedMs() + leftMs};
 }
 
 void Reminder::setIdleSource(IdleSource* source)
@@ -223,13 +243,17 @@ void Reminder::alarmShown()
 void Reminder::answer(AlarmAnswer answer, int postponeMinutes)
 {
     m_alarmUp = false;
+    // A postponement answered is over, in the file too.
+    if (m_postponed)
+        emit storeRequested();
     m_postponed.reset();
     if (TAlarmSetting* alarm = m_current) {
         // Postponed, it comes back that long after the window closed; its schedule restarts after that.
         if (answer == AlarmAnswer::Postponed && postponeMinutes > 0) {
             const std::int64_t ms = std::int64_t{postponeMinutes} * 60'000;
-            alarm->FNextTime = vcl::LocalAfterMs(vcl::Now(), ms);
-            m_postponed = Postponement{alarm, alarm->FNextTime, vcl::ElapsedMs() + ms};
+            const std::int64_t untilUtc = vcl::LocalToUtcMs(vcl::Now()) + ms;
+            alarm->FNextTime = vcl::UtcMsToLocal(untilUtc);
+            m_postponed = Postponement{alarm, alarm->FNextTime, untilUtc, vcl::ElapsedMs() + ms};
             emit storeRequested();
         } else {
             alarm->Reset();

@@ -101,17 +101,21 @@ public:
     bool paused() const { return m_pause.has_value(); }
     /** When the pause ends, by the wall clock; 0 when not paused. */
     vcl::TDateTime pausedUntil() const { return m_pause ? m_pause->until : 0; }
+    /** The same moment in ms since 1970 UTC, as the file keeps it. */
+    std::optional<std::int64_t> pauseEndUtcMs() const;
     void pause(PauseLength length);
-    /** A pause stored before: one whose end has passed is none. */
-    void restorePause(vcl::TDateTime until);
+    /** A pause stored before (ms since 1970 UTC): one whose end has passed is none. */
+    void restorePause(std::int64_t untilUtcMs);
     /** Ends a pause early; every alarm's schedule starts afresh from now. */
     void resume();
 
     // ---- Postponement ----
     /** When `alarm` comes back, if the user postponed it and it has not been answered since. */
     std::optional<vcl::TDateTime> postponedUntil(const TAlarmSetting* alarm) const;
-    /** A postponement stored before: one whose moment has passed is none. */
-    void restorePostponement(TAlarmSetting* alarm, vcl::TDateTime until);
+    /** The same moment in ms since 1970 UTC, as the file keeps it. */
+    std::optional<std::int64_t> postponedUntilUtcMs(const TAlarmSetting* alarm) const;
+    /** A postponement stored before (ms since 1970 UTC): one whose moment has passed is none. */
+    void restorePostponement(TAlarmSetting* alarm, std::int64_t untilUtcMs);
 
     // ---- Presence ----
     /** Where natural breaks read the user's idle time; null for none. */
@@ -148,6 +152,7 @@ private:
     struct Pause
     {
         vcl::TDateTime until;
+        std::int64_t untilUtcMs;
         /** The elapsed clock's reading at which it ends; none for a pause until a time of day. */
         std::optional<std::int64_t> endsAtMs;
     };
@@ -155,6 +160,7 @@ private:
     {
         TAlarmSetting* alarm;
         vcl::TDateTime until;
+        std::int64_t untilUtcMs;
         std::int64_t endsAtMs;
     };
 

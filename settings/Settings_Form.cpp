@@ -714,7 +714,7 @@ void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
         KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmSound"), options.playSound);
     if (m_model->paused() || present(QStringLiteral("PausedUntil")))
         KV_IniFormSource->WriteString(settings, QStringLiteral("PausedUntil"),
-                                      m_model->paused() ? vcl::MomentToText(m_model->pausedUntil()) : QString());
+                                      m_model->paused() ? vcl::MomentToText(*m_model->pauseEndUtcMs()) : QString());
     // An alarm still in the editor after Add was never saved by the user: it is not theirs yet.
     KV_IniFormSource->WriteInteger(settings, QStringLiteral("AlarmCount"), AlarmList->Count() - (FNewAlarm ? 1 : 0));
     int n = 0;
@@ -728,7 +728,7 @@ void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
         KV_IniFormSource->WriteBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), AlarmList->Checked(p));
         // Sections are numbered afresh at each store: a postponement left in one would fall to
         // another alarm.
-        const auto postponed = m_model->postponedUntil(alarm);
+        const auto postponed = m_model->postponedUntilUtcMs(alarm);
         if (postponed || hasKey(KV_IniFormSource, section, kPostponedUntil))
             KV_IniFormSource->WriteString(section, kPostponedUntil, postponed ? vcl::MomentToText(*postponed) : QString());
     }

@@ -75,6 +75,14 @@ protected:
 
     void close() { closeWindows(); }
 
+    /** Exit and start again, with the alarms the file holds. */
+    void restartKeepingAlarms()
+    {
+        closeWindows();
+        m_app = CreateProgramWindows();
+        Settings->WindowCaptionRG->SetItemIndex(3);
+    }
+
     /** Ticks at `moment`; true when the alarm window opened (it is closed at once, after `whileOpen`). */
     bool tickAt(TDateTime moment, const std::function<void()>& whileOpen = {})
     {
@@ -135,14 +143,14 @@ TEST(Pause, EndsAfterItsLengthOrAtTheStartOfTomorrowAndSaysWhenInTheClocksFormat
         const TDateTime end = PauseEnd(c.length, c.now);
         EXPECT_EQ(ms(end), ms(c.end));
         EXPECT_EQ(PausedText(end), QString::fromUtf8(c.text));
-        const auto back = MomentFromText(MomentToText(end));
-        ASSERT_TRUE(back.has_value()) << qPrintable(MomentToText(end));
-        EXPECT_EQ(ms(*back), ms(c.end) / 1000 * 1000);
+        const auto back = MomentFromText(MomentToText(LocalToUtcMs(end)));
+        ASSERT_TRUE(back.has_value()) << qPrintable(MomentToText(LocalToUtcMs(end)));
+        EXPECT_EQ(ms(UtcMsToLocal(*back)), ms(c.end) / 1000 * 1000);
     }
     // The file keeps the moment with its offset from UTC; the older form without one reads as local time.
     const TDateTime moment = kMonday + 1 + EncodeTime(14, 5, 9, 0);
-    EXPECT_TRUE(MomentToText(moment).startsWith(QStringLiteral("2025-03-04 14:05:09"))) << qPrintable(MomentToText(moment));
-    EXPECT_EQ(ms(MomentFromText(QStringLiteral("2025-03-04 14:05:09")).value_or(0)), ms(moment));
+    EXPECT_TRUE(MomentToText(LocalToUtcMs(moment)).startsWith(QStringLiteral("2025-03-04 14:05:09")));
+    EXPECT_EQ(MomentFromText(QStringLiteral("2025-03-04 14:05:09")).value_or(0), LocalToUtcMs(moment));
     for (const char* damaged : {"", "tomorrow", "2025-03-04", "2025-02-30 10:00:00", "2025-03-04 25:00:00",
                                 "0000-01-01 00:00:00", "2025-03-04 10:00:00 extra", "45720.5",
                                 "2025-03-04 10:00:00+25:00", "2025-03-04 10:00:00*01:00"})
@@ -493,4 +501,35 @@ TEST_F(Postponing, PostponeStandsLeftOfOkWhichKeepsItsPlaceAndClearOfTheCountdow
         });
         Main_Form->TM_Clock->Fire();
     }
+}
+
+TEST_F(Postponing, APostponementOutlastsARestartAndEndsWithItsAnswer)
+{
+    TAlarmSetting* alarm = addAlarm(at(9, 45, 0));
+    EXPECT_TRUE(tickAt(at(9, 45, 1), [] { Alarm_Form->Postpone(10); }));
+    ASSERT_EQ(ms(alarm->FNextTime), ms(at(9, 55, 1)));
+    // Killed, crashed or logged out three minutes later: the store at the change has it.
+    m_clock.passTo(at(9, 48, 0));
+    Main_Form->Store().runPending();
+    const QString stored = [this] {
+        QFile file(m_config.filePath(QStringLiteral("TovraAlarm.INI")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    }();
+    EXPECT_TRUE(stored.contains(QStringLiteral("\nPostponedUntil=") + MomentToText(LocalToUtcMs(at(9, 55, 1)))))
+        << qPrintable(stored);
+
+    restartKeepingAlarms();
+    ASSERT_EQ(Settings->AlarmList->Count(), 1);
+    alarm = Settings->AlarmAt(0);
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(9, 55, 1))) << "the postponement was lost in the restart";
+    EXPECT_FALSE(tickAt(at(9, 50, 0)));
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("5:01"));
+    EXPECT_TRUE(tickAt(at(9, 55, 2)));
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 10, 2)));
+
+    // Answered, it is no longer in the file: the next start goes by the schedule.
+    restartKeepingAlarms();
+    EXPECT_GT(ms(Settings->AlarmAt(0)->FNextTime), ms(at(9, 55, 2)));
+    EXPECT_FALSE(Settings->Model().postponedUntil(Settings->AlarmAt(0)).has_value());
 }

@@ -1222,3 +1222,71 @@ TEST_F(SettingsStorage, TheClockWindowMovedByTheUserIsStoredSoonAfter)
 }
 
 } // namespace
+
+TEST_F(SettingsStorage, AnAlarmSectionAddedByHandWithItsCountIsTakenInAndNotOrphanedByTheNextStore)
+{
+    startProgram();
+    exitProgram();
+    startProgram();
+    ASSERT_EQ(Settings->AlarmList->Count(), 1);
+    QByteArray edited = iniBytes();
+    edited.replace("AlarmCount=1", "AlarmCount=2");
+    edited += "\n[Alarm.2]\nStartHour=14\nStartMinute=30\nMessage=Walk\nRepeating=0\n";
+    writeIni(edited);
+    // Any change of the program's: its store reads the file again first.
+    Settings->CB_AlarmInFront->setChecked(false);
+    Main_Form->Store().runPending();
+    EXPECT_EQ(Settings->AlarmList->Count(), 2) << "the hand-added alarm was not taken in";
+    EXPECT_GE(indexWithMessage(QStringLiteral("Walk")), 0);
+    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("2"));
+    restart();
+    EXPECT_EQ(Settings->AlarmList->Count(), 2);
+    EXPECT_GE(indexWithMessage(QStringLiteral("Walk")), 0);
+}
+
+TEST_F(SettingsStorage, SaveWritesIntoTheAlarmTheEditorOpenedAndNoTickSeesAHalfEdit)
+{
+    startProgram();
+    addThroughEditor(EncodeTime(11, 0, 0, 0), QStringLiteral("Water"), m_picture);
+    addThroughEditor(EncodeTime(12, 0, 0, 0), QStringLiteral("Eyes"), m_picture);
+    const int water = indexWithMessage(QStringLiteral("Water"));
+    const int eyes = indexWithMessage(QStringLiteral("Eyes"));
+    ASSERT_GE(water, 0);
+    ASSERT_GE(eyes, 0);
+    TAlarmSetting* opened = Settings->AlarmAt(water);
+    TAlarmSetting* other = Settings->AlarmAt(eyes);
+    Settings->AlarmList->SetItemIndex(water);
+    Settings->BT_Edit->click();
+    Settings->ED_Message->setText(QStringLiteral("Drink"));
+    Settings->ED_Picture->setPlainText(m_config.filePath(QStringLiteral("no-such-picture.bmp")));
+    // Another row comes to be selected while the editor is open (a click through, a script).
+    Settings->AlarmList->SetItemIndex(eyes);
+
+    // The picture warning runs the event loop: a tick then must see the alarm as it was.
+    QString seenWhileWarned;
+    ScopedMessageCapture warned([&](const ShownMessage&) {
+        seenWhileWarned = opened->FMessage;
+        Main_Form->TM_Clock->Fire();
+    });
+    Settings->BT_Save->click();
+    EXPECT_EQ(seenWhileWarned, QStringLiteral("Water")) << "a tick met a half-edited alarm";
+    EXPECT_EQ(opened->FMessage, QStringLiteral("Drink"));
+    EXPECT_EQ(other->FMessage, QStringLiteral("Eyes")) << "Save wrote into the selected row";
+    EXPECT_EQ(Settings->AlarmList->Strings(Settings->Model().indexOf(opened)), opened->Describe());
+}
+
+TEST_F(SettingsStorage, ATickOrUntickReachesTheCountdownAtTheNextTick)
+{
+    startProgram();
+    addThroughEditor(EncodeTime(10, 10, 0, 0), QStringLiteral("Soon"), m_picture);
+    Settings->WindowCaptionRG->SetItemIndex(3);
+    const int soon = indexWithMessage(QStringLiteral("Soon"));
+    ASSERT_GE(soon, 0);
+    Main_Form->TM_Clock->Fire();
+    ASSERT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("7:00"));
+    Settings->AlarmList->SetChecked(soon, false);
+    m_clock.advanceMs(1000);
+    Main_Form->TM_Clock->Fire();
+    // The default alarm, due at 10:18, is the one to come now.
+    EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("14:59")) << "still counting down to the unticked alarm";
+}

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: MIT
+#include "reminder/Reminder.h"
+
+#include "alarm/TAlarmSettings_Unit.h"
+#include "platform/Controls.h"
+#include "platform/DateTime.h"
+#include "services/IdleTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+using namespace vcl;
+
+namespace
+{
+constexpr std::int64_t Minute = 60'000;
+
+std::int64_t ms(TDateTime t)
+{
+    return WholeMs(t);
+}
+
+/** The machine's time zone for the scope of a test. */
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* zone)
+        : m_saved(qgetenv("TZ"))
+        , m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        ::tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_had;
+};
+
+class FakeIdle final : public IdleSource
+{
+public:
+    std::optional<std::int64_t> idleMs() override { return reading; }
+    bool available() override { return true; }
+    std::optional<std::int64_t> reading = 0;
+};
+
+/** A model with one enabled alarm every `interval` minutes from 8:00 to 17:00, next due at `next`. */
+class ReminderModel : public ::testing::Test
+{
+protected:
+    TAlarmSetting* addAlarm(TDateTime next, int interval = 15, bool enabled = true)
+    {
+        auto record = std::make_unique<TAlarmSetting>();
+        record->FRepeating = true;
+        record->FStartTime = EncodeTime(8, 0, 0, 0);
+        record->FEndTime = EncodeTime(17, 0, 0, 0);
+        record->FInterval = interval;
+        record->FDays = 0x7F;
+        record->FNextTime = next;
+        TAlarmSetting* raw = record.get();
+        const int index = model.alarms().Add(raw->Describe(), std::move(record));
+        model.alarms().SetChecked(index, enabled);
+        model.updateCurrentAlarm();
+        return raw;
+    }
+
+    static TDateTime at(int hour, int min, int sec = 0) { return EncodeDate(2025, 3, 3) + EncodeTime(hour, min, sec, 0); }
+
+    ScopedClock clock{at(9, 30)};
+    Reminder model;
+};
+} // namespace
+
+TEST_F(ReminderModel, TheCurrentAlarmFiresWhenDueAndTheAnswerDecidesWhatComesNext)
+{
+    TAlarmSetting* alarm = addAlarm(at(9, 45));
+    ASSERT_EQ(model.currentAlarm(), alarm);
+    clock.passTo(at(9, 44, 59));
+    EXPECT_FALSE(model.tick());
+    clock.passTo(at(9, 45, 1));
+    ASSERT_TRUE(model.tick());
+
+    model.alarmShown();
+    EXPECT_TRUE(model.state().alarmUp);
+    EXPECT_FALSE(model.tick()) << "no second window over the one that is up";
+    model.answer(AlarmAnswer::Dismissed);
+    EXPECT_FALSE(model.state().alarmUp);
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 0, 1))) << "the schedule restarts from the answer";
+
+    clock.passTo(at(10, 0, 2));
+    ASSERT_TRUE(model.tick());
+    model.alarmShown();
+    clock.passTo(at(10, 0, 10));
+    model.answer(AlarmAnswer::Postponed, 10);
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 10, 10)));
+    ASSERT_TRUE(model.postponedUntil(alarm).has_value());
+    clock.passTo(at(10, 10, 9));
+    EXPECT_FALSE(model.tick());
+    clock.passTo(at(10, 10, 10));
+    ASSERT_TRUE(model.tick());
+    model.alarmShown();
+    model.answer(AlarmAnswer::Dismissed);
+    EXPECT_FALSE(model.postponedUntil(alarm).has_value());
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 25, 10)));
+}
+
+TEST_F(ReminderModel, APauseHoldsEveryAlarmAndItsEndRestartsEverySchedule)
+{
+    TAlarmSetting* alarm = addAlarm(at(9, 45));
+    int stored = 0;
+    QObject::connect(&model, &Reminder::storeRequested, [&stored] { ++stored; });
+    model.pause(PauseLength::HalfHour);
+    EXPECT_TRUE(model.paused());
+    EXPECT_EQ(ms(model.pausedUntil()), ms(at(10, 0)));
+    EXPECT_EQ(stored, 1);
+    clock.passTo(at(9, 50));
+    EXPECT_FALSE(model.tick());
+    EXPECT_TRUE(model.paused());
+    clock.passTo(at(10, 0));
+    EXPECT_FALSE(model.tick()) << "the alarm due during the pause starts afresh, it does not fire at once";
+    EXPECT_FALSE(model.paused());
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 15)));
+
+    model.pause(PauseLength::UntilTomorrow);
+    EXPECT_EQ(ms(model.pausedUntil()), ms(EncodeDate(2025, 3, 4)));
+    model.resume();
+    EXPECT_FALSE(model.paused());
+}
+
+TEST_F(ReminderModel, AStoredPauseOrPostponementWhoseMomentHasPassedIsNone)
+{
+    TAlarmSetting* alarm = addAlarm(at(9, 45));
+    model.restorePause(LocalToUtcMs(at(9, 0)));
+    EXPECT_FALSE(model.paused());
+    model.restorePostponement(alarm, LocalToUtcMs(at(9, 29)));
+    EXPECT_FALSE(model.postponedUntil(alarm).has_value());
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(9, 45)));
+
+    model.restorePause(LocalToUtcMs(at(10, 0)));
+    EXPECT_TRUE(model.paused());
+    clock.passTo(at(10, 0));
+    model.tick();
+    EXPECT_FALSE(model.paused());
+
+    model.restorePostponement(alarm, LocalToUtcMs(at(10, 5)));
+    model.updateCurrentAlarm();
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 5)));
+    clock.passTo(at(10, 5));
+    EXPECT_TRUE(model.tick());
+}
+
+TEST_F(ReminderModel, AnUntickOrAnEditChoosesTheCurrentAlarmAtOnce)
+{
+    TAlarmSetting* first = addAlarm(at(9, 40));
+    TAlarmSetting* second = addAlarm(at(9, 50));
+    ASSERT_EQ(model.currentAlarm(), first);
+    int changed = 0;
+    QObject::connect(&model, &Reminder::stateChanged, [&changed] { ++changed; });
+    model.alarms().SetChecked(model.indexOf(first), false);
+    model.alarmsEdited();
+    EXPECT_EQ(model.currentAlarm(), second);
+    EXPECT_GE(changed, 1);
+    model.forget(second);
+    EXPECT_EQ(model.currentAlarm(), nullptr);
+}
+
+TEST_F(ReminderModel, NoAlarmFiresWhileTheUserIsAwayAndTheScheduleStartsAfreshWhenBack)
+{
+    FakeIdle idle;
+    model.setIdleSource(&idle);
+    ReminderOptions options = model.options();
+    options.naturalBreaks = true;
+    options.naturalBreakMinutes = 5;
+    model.setOptions(options);
+    TAlarmSetting* alarm = addAlarm(at(9, 45));
+
+    idle.reading = 10 * Minute;
+    clock.passTo(at(9, 45, 1));
+    EXPECT_FALSE(model.tick());
+    EXPECT_TRUE(model.away());
+    model.updateCurrentAlarm();
+
+    clock.passTo(at(9, 52));
+    idle.reading = 500;
+    EXPECT_FALSE(model.tick());
+    EXPECT_FALSE(model.away());
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 7))) << "back from a break, the schedule restarts";
+}
+
+TEST(ReminderAcrossSummerTime, APauseAndAPostponementLastWhatWasChosenWhenTheClockGoesBack)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    // 26 October 2025: at 3:00 summer time the clocks go back to 2:00.
+    const TDateTime day = EncodeDate(2025, 10, 26);
+    ScopedClock clock(day + EncodeTime(2, 30, 0, 0)); // the first 2:30, summer time
+    Reminder model;
+    auto record = std::make_unique<TAlarmSetting>();
+    record->FRepeating = true;
+    record->FStartTime = EncodeTime(0, 0, 0, 0);
+    record->FEndTime = EncodeTime(23, 0, 0, 0);
+    record->FInterval = 60;
+    record->FDays = 0x7F;
+    record->FNextTime = day + EncodeTime(2, 55, 0, 0);
+    TAlarmSetting* alarm = record.get();
+    model.alarms().SetChecked(model.alarms().Add(alarm->Describe(), std::move(record)), true);
+    model.updateCurrentAlarm();
+
+    // An hour's pause from the first 2:30 ends at the second: the wall clock reads the same.
+    model.pause(PauseLength::Hour);
+    EXPECT_EQ(ms(model.pausedUntil()), ms(day + EncodeTime(2, 30, 0, 0)));
+    clock.advanceMs(30 * Minute); // 3:00 summer time ...
+    clock.jumpMs(-60 * Minute);   // ... is 2:00 winter time
+    model.tick();
+    EXPECT_TRUE(model.paused()) << "half an hour of a pause of an hour has passed";
+    clock.advanceMs(29 * Minute);
+    model.tick();
+    EXPECT_TRUE(model.paused());
+    clock.advanceMs(Minute);
+    model.tick();
+    EXPECT_FALSE(model.paused()) << "an hour has passed";
+
+    // Postponed by 10 minutes at the first 2:55, it comes back at 2:05 winter time, not 70 minutes on.
+    clock.set(day + EncodeTime(2, 55, 0, 0));
+    alarm->FNextTime = day + EncodeTime(2, 55, 0, 0);
+    model.updateCurrentAlarm();
+    model.alarmShown();
+    model.answer(AlarmAnswer::Postponed, 10);
+    EXPECT_EQ(ms(alarm->FNextTime), ms(day + EncodeTime(2, 5, 0, 0)));
+    clock.advanceMs(4 * Minute); // 2:59 summer time: the wall time of the postponement has "passed"
+    EXPECT_FALSE(model.tick());
+    model.updateCurrentAlarm();
+    EXPECT_EQ(ms(alarm->FNextTime), ms(day + EncodeTime(2, 5, 0, 0))) << "the scan moved the postponed alarm on";
+    clock.advanceMs(Minute);
+    clock.jumpMs(-60 * Minute); // 2:00 winter time
+    EXPECT_FALSE(model.tick());
+    clock.advanceMs(5 * Minute - 1000);
+    EXPECT_FALSE(model.tick());
+    clock.advanceMs(1000);
+    EXPECT_TRUE(model.tick()) << "ten minutes have passed";
+}
+
+TEST(ReminderAcrossSummerTime, AMomentIsStoredWithItsOffsetAndReadBackAsTheSameMoment)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    const TDateTime day = EncodeDate(2025, 10, 26);
+    const TDateTime first = day + EncodeTime(2, 30, 0, 0);
+    const std::int64_t firstUtc = LocalToUtcMs(first);
+    EXPECT_EQ(MomentToText(firstUtc), QStringLiteral("2025-10-26 02:30:00+02:00")) << "the earlier is meant";
+    EXPECT_EQ(MomentToText(firstUtc + 60 * Minute), QStringLiteral("2025-10-26 02:30:00+01:00")) << "the repeated hour";
+    EXPECT_EQ(*MomentFromText(QStringLiteral("2025-10-26 02:30:00+01:00")) - firstUtc, 60 * Minute);
+    EXPECT_EQ(*MomentFromText(QStringLiteral("2025-10-26 02:30:00")), firstUtc) << "the older form, as local time";
+    // Written elsewhere, read here: the moment, shown in local time.
+    EXPECT_EQ(ms(UtcMsToLocal(*MomentFromText(QStringLiteral("2025-03-03 08:00:00+00:00")))),
+              ms(EncodeDate(2025, 3, 3) + EncodeTime(9, 0, 0, 0)));
+    // Spring forward: 30 minutes after 1:45 is 3:15.
+    EXPECT_EQ(ms(LocalAfterMs(EncodeDate(2025, 3, 30) + EncodeTime(1, 45, 0, 0), 30 * Minute)),
+              ms(EncodeDate(2025, 3, 30) + EncodeTime(3, 15, 0, 0)));
+}
