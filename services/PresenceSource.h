@@ -21,7 +21,8 @@ public:
     /** False once it is known that no event can come from this source. May ask the desktop once. */
     virtual bool available() = 0;
     /** Watches for `awayAfterMs` of no input; 0 stops watching. A new call starts afresh: the user
-     *  counts as present, without an onBack, and the time counts from the desktop's last input. */
+     *  counts as present, without an onBack. The time counts from the desktop's last input (X11,
+     *  GNOME), or from this call where the desktop's protocol starts it there (ext-idle-notify). */
     virtual void watch(std::int64_t awayAfterMs) = 0;
     /** What it reads, for the menu item's note and the log. */
     virtual QString name() const = 0;
