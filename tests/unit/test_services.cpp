@@ -2,6 +2,7 @@
 #include "services/AlarmSound.h"
 #include "services/Autostart.h"
 #include "services/IdleTime.h"
+#include "services/PresenceSource.h"
 
 #include "platform/DateTime.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace vcl;
@@ -398,6 +401,174 @@ TEST_F(AutostartEntry, AProgramPathWithReservedCharactersIsQuotedAsOneArgument)
         // Whatever the path, the entry keeps its shape: one line per key.
         EXPECT_EQ(field(text, "Path"), QStringLiteral("/tmp"));
     }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Which presence source a session gets
+
+TEST(PresenceChoice, FollowsTheSessionNotTheToolkit)
+{
+    using B = PresenceBackend;
+    struct Case
+    {
+        const char* name;
+        SessionFacts session;
+        std::vector<B> backends;
+    };
+    const Case cases[] = {
+        // The program on XWayland in GNOME: the X server would miss input to Wayland windows.
+        {"GNOME on Wayland, XWayland at hand", {"wayland", true, "GNOME", true}, {B::GnomeMutter, B::ExtIdleNotify, B::XSync}},
+        {"Ubuntu's GNOME", {"wayland", true, "ubuntu:GNOME", true}, {B::GnomeMutter, B::ExtIdleNotify, B::XSync}},
+        {"GNOME Classic, lower case", {"wayland", true, "GNOME-Classic:gnome", false}, {B::GnomeMutter, B::ExtIdleNotify}},
+        {"KDE Plasma on Wayland", {"wayland", true, "KDE", true}, {B::ExtIdleNotify, B::XSync}},
+        {"sway without XWayland", {"wayland", true, "sway", false}, {B::ExtIdleNotify}},
+        {"a terminal of a Wayland session, no XDG_SESSION_TYPE", {"", true, "", true}, {B::ExtIdleNotify, B::XSync}},
+        {"XDG_SESSION_TYPE wayland without WAYLAND_DISPLAY", {"wayland", false, "KDE", false}, {B::ExtIdleNotify}},
+        {"GNOME on X11", {"x11", false, "GNOME", true}, {B::XSync}},
+        {"Xfce", {"x11", false, "XFCE", true}, {B::XSync}},
+        {"a bare X server", {"", false, "", true}, {B::XSync}},
+        {"a text console", {"tty", false, "", false}, {}},
+        {"GNOME name in a longer one is not GNOME", {"wayland", true, "GNOMEish", false}, {B::ExtIdleNotify}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PresenceBackendsFor(c.session), c.backends);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Idle inhibitors
+
+TEST(IdleInhibitors, AnotherProgramsIdleInhibitorCounts)
+{
+    const quint32 self = 4000;
+    struct Case
+    {
+        const char* name;
+        std::vector<LogindInhibitor> list;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"none", {}, false},
+        {"a film", {{"idle", "mpv", "Playing", "block", 1000, 4100}}, true},
+        {"idle among others", {{"sleep:idle:handle-lid-switch", "GNOME Shell", "", "block", 1000, 900}}, true},
+        {"sleep only", {{"sleep", "NetworkManager", "", "delay", 0, 700}, {"shutdown", "x", "", "delay", 0, 701}}, false},
+        {"a word that contains idle is not idle", {{"idleness", "odd", "", "block", 1000, 800}}, false},
+        {"our own", {{"idle", "tovra", "", "block", 1000, self}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LogindHoldsIdle(c.list, self), c.holds);
+    }
+}
+
+TEST(IdleInhibitors, AnInhibitorHoldsAwayBackAndIsLookedAtAgain)
+{
+    struct Case
+    {
+        const char* name;
+        InhibitorReadings readings;
+        bool away;
+    };
+    const Case cases[] = {
+        {"nothing answered", {}, true},
+        {"all answered none", {false, false, false, false}, true},
+        {"logind: a film", {true, std::nullopt, std::nullopt, false}, false},
+        {"GNOME: a film", {std::nullopt, true, std::nullopt, false}, false},
+        {"X screen saver turned off since watching began", {std::nullopt, std::nullopt, true, false}, false},
+        // GNOME on X11 keeps the X screen saver off for good: that is no film.
+        {"X screen saver off all along", {std::nullopt, std::nullopt, true, true}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AwayDecision d = DecideAway(c.readings);
+        EXPECT_EQ(d.away, c.away);
+        EXPECT_EQ(d.recheckInMs, c.away ? 0 : 60'000);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fallback chain
+
+/** A back-end whose events the test sends. */
+class FakePresence : public PresenceSource
+{
+public:
+    explicit FakePresence(bool works) : works(works) {}
+    bool available() override { return works; }
+    void watch(std::int64_t ms) override { watched.push_back(ms); }
+    QString name() const override { return QStringLiteral("fake"); }
+
+    void fail()
+    {
+        works = false;
+        if (onUnavailable)
+            onUnavailable();
+    }
+
+    bool works;
+    std::vector<std::int64_t> watched;
+};
+
+struct ChainFixture
+{
+    std::map<PresenceBackend, bool> works;
+    std::map<PresenceBackend, FakePresence*> made;
+    std::vector<std::string> events;
+
+    std::unique_ptr<FallbackPresenceSource> chain(std::vector<PresenceBackend> order)
+    {
+        auto c = std::make_unique<FallbackPresenceSource>(order, [this](PresenceBackend b) {
+            auto p = std::make_unique<FakePresence>(works[b]);
+            made[b] = p.get();
+            return p;
+        });
+        c->onAway = [this] { events.push_back("away"); };
+        c->onBack = [this] { events.push_back("back"); };
+        c->onUnavailable = [this] { events.push_back("unavailable"); };
+        return c;
+    }
+};
+
+TEST(PresenceFallback, AFailingSourceHandsOverAndTheUserIsBroughtBack)
+{
+    using B = PresenceBackend;
+    ChainFixture f;
+    f.works = {{B::GnomeMutter, true}, {B::ExtIdleNotify, false}, {B::XSync, true}};
+    auto chain = f.chain({B::GnomeMutter, B::ExtIdleNotify, B::XSync});
+
+    // Nothing is made before it is asked for.
+    EXPECT_TRUE(f.made.empty());
+    chain->watch(300'000);
+    EXPECT_EQ(chain->current(), B::GnomeMutter);
+    EXPECT_EQ(f.made[B::GnomeMutter]->watched, std::vector<std::int64_t>{300'000});
+
+    f.made[B::GnomeMutter]->onAway();
+    // GNOME Shell goes while the user is away: back first, then the next that works, watching the same time.
+    f.made[B::GnomeMutter]->fail();
+    EXPECT_EQ(chain->current(), B::XSync);
+    EXPECT_EQ(f.made[B::XSync]->watched, std::vector<std::int64_t>{300'000});
+    EXPECT_TRUE(chain->available());
+    EXPECT_EQ(f.events, (std::vector<std::string>{"away", "back"}));
+
+    f.made[B::XSync]->onAway();
+    f.made[B::XSync]->onBack();
+    f.made[B::XSync]->fail();
+    EXPECT_FALSE(chain->available());
+    EXPECT_EQ(f.events, (std::vector<std::string>{"away", "back", "away", "back", "unavailable"}));
+}
+
+TEST(PresenceFallback, NoneThatWorksIsUnavailableWithoutAnEvent)
+{
+    using B = PresenceBackend;
+    ChainFixture f;
+    f.works = {{B::ExtIdleNotify, false}, {B::XSync, false}};
+    auto chain = f.chain({B::ExtIdleNotify, B::XSync});
+    EXPECT_FALSE(chain->available());
+    chain->watch(60'000);
+    EXPECT_TRUE(f.events.empty());
+    EXPECT_FALSE(f.chain({})->available());
 }
 
 } // namespace

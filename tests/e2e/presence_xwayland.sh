@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A GNOME Wayland session with the program on XWayland: DISPLAY is set, and the X server's idle
+# count grows while the user works in Wayland windows. The presence comes from GNOME's idle monitor
+# (a stand-in on a private session bus), an idle inhibitor there holds "away" back, and when the
+# monitor leaves the bus the X server's count takes over.
+source "$(dirname "$0")/lib.sh"
+e2e_start_desktop
+log="$E2E_TMP/probe.log"
+gnome_log="$E2E_TMP/gnome.log"
+
+dbus-daemon --session --nofork --print-address=1 >"$E2E_TMP/bus" 2>"$E2E_TMP/bus.err" &
+E2E_PIDS+=($!)
+for i in $(seq 1 50); do [ -s "$E2E_TMP/bus" ] && break; sleep 0.1; done
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+[ -n "$DBUS_SESSION_BUS_ADDRESS" ] || e2e_fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS
+# No logind to ask here; a missing system bus stands for no inhibitor.
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$E2E_TMP/no-system-bus
+
+mkfifo "$E2E_TMP/commands"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/stand_in_gnome.py" <"$E2E_TMP/commands" >"$gnome_log" 2>&1 &
+E2E_PIDS+=($!)
+exec 3>"$E2E_TMP/commands"
+gnome_wait() { # $1 text, $2 how many times
+    local i
+    for i in $(seq 1 100); do
+        [ "$(grep -c -- "$1" "$gnome_log" || true)" -ge "${2:-1}" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "the stand-in never logged '$1'; its log: $(cat "$gnome_log")"
+}
+gnome() { # $1 command, $2 how many times it has been given
+    echo "$1" >&3
+    gnome_wait "done $1" "${2:-1}"
+}
+gnome_wait ready
+
+presence_wait() { # $1 line number, $2 its start
+    local i line
+    for i in $(seq 1 100); do
+        line=$(sed -n "${1}p" "$log")
+        if [ -n "$line" ]; then
+            [[ "$line" == "$2"* ]] || e2e_fail "line $1: '$line', wanted '$2'; all: $(cat "$log")"
+            e2e_log "$line"
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "no '$2' at line $1; all: $(cat "$log")"
+}
+no_more_than() { [ "$(wc -l <"$log")" -eq "$1" ] || e2e_fail "unexpected event: $(cat "$log")"; }
+
+xdotool mousemove 10 10
+XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=ubuntu:GNOME WAYLAND_DISPLAY=wayland-tovra-none \
+    "$E2E_BIN" session 1000 60 >"$log" 2>"$E2E_TMP/probe.err" &
+E2E_PIDS+=($!)
+presence_wait 1 "source GNOME's idle monitor"
+gnome_wait "AddIdleWatch 1000"
+
+# The X server has seen no input for well over the away time; GNOME says the user works.
+sleep 2
+no_more_than 1
+
+gnome idle
+presence_wait 2 "away"
+gnome_wait AddUserActiveWatch
+gnome active
+presence_wait 3 "back"
+
+# A film holds an idle inhibitor: GNOME's idle watch fires, and it is no break until the
+# inhibitor goes.
+gnome "inhibit 1"
+gnome idle 2
+sleep 1.5
+no_more_than 3
+gnome "inhibit 0"
+presence_wait 4 "away"
+gnome_wait AddUserActiveWatch 2
+gnome active 2
+presence_wait 5 "back"
+
+# GNOME's monitor leaves the bus: the compositor offers no Wayland socket here, so the X server's
+# count takes over, already past the away time, and the mouse brings the user back.
+gnome drop-monitor
+presence_wait 6 "away"
+grep -q "^away .* the X server's idle time$" "$log" || e2e_fail "not the X source after GNOME's: $(cat "$log")"
+xdotool mousemove 300 300
+presence_wait 7 "back"
+e2e_log PASS
