@@ -17,7 +17,7 @@
 #include "reminder/Reminder.h"
 #include "services/AlarmSound.h"
 #include "services/Autostart.h"
-#include "services/IdleTime.h"
+#include "services/PresenceSource.h"
 #include "settings/Settings_Form.h"
 
 #include <QAction>
@@ -470,12 +470,12 @@ void TMain_Form::SetAutostart(Autostart* autostart)
     StartAtLogin1->setChecked(FAutostart && FAutostart->enabled());
 }
 
-void TMain_Form::SetIdleSource(IdleSource* source)
+void TMain_Form::SetPresenceSource(PresenceSource* source)
 {
-    FIdleSource = source;
-    m_model->setIdleSource(source);
+    FPresenceSource = source;
+    m_model->setPresenceSource(source);
     // Whether the source can read is asked when the menu opens, not while the program starts.
-    NaturalBreaks1->setVisible(FIdleSource != nullptr);
+    NaturalBreaks1->setVisible(FPresenceSource != nullptr);
 }
 
 void TMain_Form::SetAlarmSound(AlarmSound* sound)
@@ -495,11 +495,11 @@ void TMain_Form::AlarmSound1Click(vcl::TObject*)
 
 void TMain_Form::UpdateNaturalBreaksMenu()
 {
-    NaturalBreaks1->setVisible(FIdleSource != nullptr);
-    if (!FIdleSource)
+    NaturalBreaks1->setVisible(FPresenceSource != nullptr);
+    if (!FPresenceSource)
         return;
     const ReminderOptions& options = m_model->options();
-    const bool available = FIdleSource->available();
+    const bool available = FPresenceSource->available();
     NaturalBreaks1->setEnabled(available);
     NaturalBreaks1->setText(available ? QStringLiteral("Natural breaks")
                                       : QStringLiteral("Natural breaks (no idle time on this desktop)"));

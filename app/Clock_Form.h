@@ -24,7 +24,7 @@ class QLabel;
 class QMenu;
 class AlarmSound;
 class Autostart;
-class IdleSource;
+class PresenceSource;
 class PreferencesStore;
 class QToolButton;
 class Reminder;
@@ -85,8 +85,9 @@ public:
     void SetAutostart(Autostart* autostart);
     /** Ticks "Start at login" as the entry is now: other programs may change it while this one runs. */
     void UpdateStartAtLogin();
-    /** Where natural breaks read the user's idle time; without one the item is not shown. */
-    void SetIdleSource(IdleSource* source);
+    /** What tells natural breaks that the user went away and came back; without one the item is
+     *  not shown. */
+    void SetPresenceSource(PresenceSource* source);
 
     /** Where an alarm's sound is played; without one the choice is not shown. */
     void SetAlarmSound(AlarmSound* sound);
@@ -115,7 +116,7 @@ private:
     void UpdateNaturalBreaksMenu();
 
     Autostart* FAutostart = nullptr;
-    IdleSource* FIdleSource = nullptr;
+    PresenceSource* FPresenceSource = nullptr;
     AlarmSound* FAlarmSound = nullptr;
     std::unique_ptr<ClockTray> m_tray;
     std::unique_ptr<PreferencesStore> m_store;

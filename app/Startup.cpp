@@ -113,7 +113,7 @@ int RunProgram(int argc, char** argv)
     };
     application.CreateForm(Main_Form);
     Main_Form->SetAutostart(&services.autostart());
-    Main_Form->SetIdleSource(&services.idleSource());
+    Main_Form->SetPresenceSource(&services.presenceSource());
     Main_Form->SetAlarmSound(&services.alarmSound());
     fonts.Wait();
     if (choosePlatform)

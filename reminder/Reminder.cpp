@@ -3,7 +3,7 @@
 
 #include "alarm/TAlarmSettings_Unit.h"
 #include "platform/Controls.h"
-#include "services/IdleTime.h"
+#include "services/PresenceSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,10 @@ Reminder::Reminder(QObject* parent)
 {
 }
 
-Reminder::~Reminder() = default;
+Reminder::~Reminder()
+{
+    setPresenceSource(nullptr);
+}
 
 void Reminder::setOptions(const ReminderOptions& options)
 {
@@ -44,10 +47,8 @@ void Reminder::setOptions(const ReminderOptions& options)
     taken.naturalBreakMinutes = std::clamp(taken.naturalBreakMinutes, 1, 24 * 60);
     if (taken == m_options)
         return;
-    // A new watch when natural breaks change: no away state carries over from before.
-    if (taken.naturalBreaks != m_options.naturalBreaks || taken.naturalBreakMinutes != m_options.naturalBreakMinutes)
-        m_presence.reset();
     m_options = taken;
+    updateWatch();
     emit optionsChanged();
 }
 
@@ -194,40 +195,76 @@ void Reminder::restorePostponement(TAlarmSetting* alarm, std::int64_t untilUtcMs
     m_postponed = Postponement{alarm, alarm->FNextTime, untilUtcMs, vcl::ElapsedMs() + leftMs};
 }
 
-void Reminder::setIdleSource(IdleSource* source)
+void Reminder::setPresenceSource(PresenceSource* source)
 {
-    m_idleSource = source;
-    m_presence.reset();
-}
-
-bool Reminder::away() const
-{
-    return m_presence && m_presence->away();
-}
-
-bool Reminder::followPresence()
-{
-    if (!m_options.naturalBreaks || !m_idleSource) {
-        m_presence.reset();
-        return false;
+    if (m_presence) {
+        m_presence->watch(0);
+        m_presence->onAway = nullptr;
+        m_presence->onBack = nullptr;
+        m_presence->onUnavailable = nullptr;
     }
+    m_presence = source;
+    m_watchingMs = 0;
+    m_away = false;
     if (!m_presence)
-        m_presence = std::make_unique<PresenceWatch>(*m_idleSource, m_options.naturalBreakMinutes);
-    if (m_presence->poll() == PresenceChange::CameBack) {
-        // Back from a break: the schedule starts afresh, as after an alarm.
-        if (m_current)
-            m_current->Reset();
-        updateCurrentAlarm();
+        return;
+    m_presence->onAway = [this] {
+        m_away = true;
+        emit stateChanged();
+    };
+    m_presence->onBack = [this] {
+        if (!m_away)
+            return;
+        m_away = false;
+        breakTaken();
+    };
+    // A source that fails never holds alarms back.
+    m_presence->onUnavailable = [this] { m_away = false; };
+    updateWatch();
+}
+
+void Reminder::updateWatch()
+{
+    const std::int64_t wanted =
+        m_presence && m_options.naturalBreaks ? std::int64_t{m_options.naturalBreakMinutes} * 60'000 : 0;
+    if (wanted == m_watchingMs)
+        return;
+    // A new watch: no away state carries over from before.
+    m_watchingMs = wanted;
+    m_away = false;
+    m_lastTick.reset();
+    if (m_presence)
+        m_presence->watch(wanted);
+}
+
+void Reminder::breakTaken()
+{
+    if (m_current)
+        m_current->Reset();
+    updateCurrentAlarm();
+    emit stateChanged();
+}
+
+void Reminder::noticeSleep()
+{
+    if (m_watchingMs == 0)
+        return;
+    const std::pair<std::int64_t, std::int64_t> now{vcl::ElapsedMs(), vcl::MonotonicMs()};
+    // The elapsed clock counts sleep and the monotonic one does not; neither follows a step of the
+    // wall clock, which is no time away.
+    if (m_lastTick && (now.first - m_lastTick->first) - (now.second - m_lastTick->second) >= m_watchingMs) {
+        m_away = false;
+        breakTaken();
     }
-    return m_presence->away();
+    m_lastTick = now;
 }
 
 bool Reminder::tick()
 {
     if (pauseOver())
         endPause();
-    const bool isAway = followPresence();
-    if (isAway || paused() || !m_current || m_alarmUp)
+    noticeSleep();
+    if (m_away || paused() || !m_current || m_alarmUp)
         return false;
     if (const Postponement* p = postponement(); p && p->alarm == m_current)
         return vcl::ElapsedMs() >= p->endsAtMs;

@@ -9,8 +9,7 @@
 #include <memory>
 #include <optional>
 
-class IdleSource;
-class PresenceWatch;
+class PresenceSource;
 class TAlarmSetting;
 
 namespace vcl
@@ -118,10 +117,11 @@ public:
     void restorePostponement(TAlarmSetting* alarm, std::int64_t untilUtcMs);
 
     // ---- Presence ----
-    /** Where natural breaks read the user's idle time; null for none. */
-    void setIdleSource(IdleSource* source);
-    IdleSource* idleSource() const { return m_idleSource; }
-    bool away() const;
+    /** What tells natural breaks that the user went away and came back; null for nothing. The
+     *  source stays its owner's and must outlive this model or be replaced first. */
+    void setPresenceSource(PresenceSource* source);
+    PresenceSource* presenceSource() const { return m_presence; }
+    bool away() const { return m_away; }
 
     // ---- Events ----
     /** The once-a-second tick: ends a pause whose time is up and follows the user's presence.
@@ -168,15 +168,22 @@ private:
     bool pauseOver() const;
     /** The postponement, while it still stands for its alarm. */
     const Postponement* postponement() const;
-    bool followPresence();
+    /** Watches for the break length while natural breaks are on, and for nothing otherwise. */
+    void updateWatch();
+    /** A break taken: the current alarm's schedule starts afresh, as after an alarm. */
+    void breakTaken();
+    /** A sleep of the machine at least as long as the break length, seen between two ticks. */
+    void noticeSleep();
 
     ReminderOptions m_options;
     std::unique_ptr<vcl::TCheckListModel> m_alarms;
     TAlarmSetting* m_current = nullptr;
     std::optional<Pause> m_pause;
     std::optional<Postponement> m_postponed;
-    IdleSource* m_idleSource = nullptr;
-    std::unique_ptr<PresenceWatch> m_presence;
+    PresenceSource* m_presence = nullptr;
+    std::int64_t m_watchingMs = 0;
+    bool m_away = false;
+    std::optional<std::pair<std::int64_t, std::int64_t>> m_lastTick; // elapsed and monotonic ms
     bool m_alarmUp = false;
 };
 

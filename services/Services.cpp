@@ -3,14 +3,14 @@
 
 #include "AlarmSound.h"
 #include "Autostart.h"
-#include "IdleTime.h"
+#include "PresenceSource.h"
 #include "SingleInstance.h"
 #include "TrayIcon.h"
 
 Services::Services(const QString& preferencesPath)
     : m_singleInstance(std::make_unique<SingleInstance>(preferencesPath))
     , m_autostart(std::make_unique<XdgAutostart>())
-    , m_idleSource(MakeIdleSource())
+    , m_presenceSource(MakePresenceSource())
 {
 }
 

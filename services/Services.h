@@ -7,7 +7,7 @@
 
 class AlarmSound;
 class Autostart;
-class IdleSource;
+class PresenceSource;
 class SingleInstance;
 class TrayIcon;
 
@@ -24,7 +24,9 @@ public:
 
     SingleInstance& singleInstance() { return *m_singleInstance; }
     Autostart& autostart() { return *m_autostart; }
-    IdleSource& idleSource() { return *m_idleSource; }
+    /** What tells that the user went away and came back; nothing is asked of the desktop until
+     *  natural breaks are on or the menu asks whether it can tell. */
+    PresenceSource& presenceSource() { return *m_presenceSource; }
     /** The tray icon; the null icon where the desktop has no tray. Made when first asked for: a
      *  second start that only hands over to the first needs none. */
     TrayIcon& trayIcon();
@@ -34,7 +36,7 @@ public:
 private:
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<Autostart> m_autostart;
-    std::unique_ptr<IdleSource> m_idleSource;
+    std::unique_ptr<PresenceSource> m_presenceSource;
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<AlarmSound> m_alarmSound;
 };

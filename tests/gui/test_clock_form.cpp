@@ -8,7 +8,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "services/Autostart.h"
-#include "services/IdleTime.h"
+#include "services/PresenceSource.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
@@ -364,20 +364,29 @@ TEST_F(ClockWindow, StartAtLoginWritesAndRemovesTheXdgAutostartEntry)
 namespace
 {
 
-/** An idle source whose reading the test sets. */
-class FakeIdleSource : public IdleSource
+/** A presence source the test drives, handed to the clock window for the test's scope. */
+class FakePresence final : public PresenceSource
 {
 public:
-    std::optional<std::int64_t> idleMs() override
+    FakePresence() { Main_Form->SetPresenceSource(this); }
+    ~FakePresence() override
     {
-        ++reads;
-        return reading;
+        if (Main_Form)
+            Main_Form->SetPresenceSource(nullptr);
     }
-    bool available() override { return canRead; }
+    bool available() override { return canTell; }
+    void watch(std::int64_t awayAfterMs) override
+    {
+        watching = awayAfterMs;
+        ++watches;
+    }
+    QString name() const override { return QStringLiteral("the test"); }
+    void goAway() { onAway(); }
+    void comeBack() { onBack(); }
 
-    std::optional<std::int64_t> reading = 0;
-    bool canRead = true;
-    int reads = 0;
+    bool canTell = true;
+    std::int64_t watching = 0;
+    int watches = 0;
 };
 
 constexpr std::int64_t Minutes = 60'000;
@@ -397,8 +406,7 @@ QStringList naturalBreakChoices()
 TEST_F(ClockWindow, NaturalBreaksAreChosenInTheMenuAndGreyedWhereNoIdleTimeCanBeRead)
 {
     EXPECT_FALSE(Main_Form->NaturalBreaks1->isVisible());
-    FakeIdleSource idle;
-    Main_Form->SetIdleSource(&idle);
+    FakePresence idle;
     const QStringList withAutostart = VisibleMenuTexts(Main_Form->MN_Main);
     ASSERT_GE(withAutostart.size(), 3);
     EXPECT_EQ(withAutostart.mid(withAutostart.size() - 3),
@@ -420,41 +428,47 @@ TEST_F(ClockWindow, NaturalBreaksAreChosenInTheMenuAndGreyedWhereNoIdleTimeCanBe
     SetNaturalBreaks(true, 7);
     EXPECT_EQ(naturalBreakChoices().at(2), QStringLiteral("*After 7 minutes idle"));
 
-    idle.canRead = false;
+    idle.canTell = false;
     naturalBreakChoices();
     EXPECT_FALSE(Main_Form->NaturalBreaks1->isEnabled());
     EXPECT_EQ(Main_Form->NaturalBreaks1->text(), QStringLiteral("Natural breaks (no idle time on this desktop)"));
 }
 
-TEST_F(ClockWindow, NaturalBreaksOffNeverReadTheIdleTime)
+TEST_F(ClockWindow, NaturalBreaksWatchForTheBreakLengthOnlyWhileOn)
 {
-    FakeIdleSource idle;
-    Main_Form->SetIdleSource(&idle);
+    FakePresence idle;
+    EXPECT_EQ(idle.watching, 0);
+    EXPECT_EQ(idle.watches, 0) << "nothing is asked of the desktop while natural breaks are off";
+    SetNaturalBreaks(true, 10);
+    EXPECT_EQ(idle.watching, 10 * Minutes);
+    SetNaturalBreaks(true, 15);
+    EXPECT_EQ(idle.watching, 15 * Minutes);
+    const int before = idle.watches;
     addAlarm(kMonday + EncodeTime(9, 45, 0, 0));
     for (int i = 0; i < 5; ++i) {
         m_clock.advanceMs(1000);
         Main_Form->TM_Clock->Fire();
     }
-    EXPECT_EQ(idle.reads, 0);
+    EXPECT_EQ(idle.watches, before) << "the ticks ask the desktop nothing";
+    SetNaturalBreaks(false, 15);
+    EXPECT_EQ(idle.watching, 0);
 }
 
 TEST_F(ClockWindow, AnAlarmDueWhileTheUserIsAwayWaitsAndTheScheduleRestartsWhenTheyAreBack)
 {
-    FakeIdleSource idle;
-    Main_Form->SetIdleSource(&idle);
+    FakePresence idle;
     SetNaturalBreaks(true, 5);
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
 
-    // Idle since 9:25:20: away from 9:30:20, so the alarm due at 9:31 does not fire.
     bool fired = false;
     QTimer::singleShot(0, [&] {
         fired = Alarm_Form->isVisible();
         Alarm_Form->close();
     });
+    idle.goAway();
     for (const int second : {0, 40, 41, 60}) {
         SCOPED_TRACE(second);
         m_clock.passTo(kMonday + EncodeTime(9, 30, 20, 0) + second / 86'400.0);
-        idle.reading = 5 * Minutes + second * 1000;
         Main_Form->TM_Clock->Fire();
         EXPECT_EQ(Settings->FCurrentAlarm, alarm);
     }
@@ -462,20 +476,38 @@ TEST_F(ClockWindow, AnAlarmDueWhileTheUserIsAwayWaitsAndTheScheduleRestartsWhenT
     EXPECT_FALSE(fired);
     // Passed over: the tick's scan moves a due alarm on, as one that found no window to fire it.
     EXPECT_FALSE(alarm->IsDue());
-    EXPECT_EQ(idle.reads, 4);
 
     // Back at 9:40: the break is taken, the alarm's schedule starts afresh from now.
     m_clock.passTo(kMonday + EncodeTime(9, 40, 0, 0));
-    idle.reading = 300;
-    Main_Form->TM_Clock->Fire();
+    idle.comeBack();
     EXPECT_FALSE(alarm->IsDue());
     EXPECT_EQ(TimeToMSecs(alarm->FNextTime), TimeToMSecs(EncodeTime(9, 55, 0, 0)));
 }
 
+TEST_F(ClockWindow, ASleepAsLongAsTheBreakIsABreakButAStepOfTheWallClockIsNot)
+{
+    FakePresence idle;
+    SetNaturalBreaks(true, 10);
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(11, 45, 0, 0));
+    Main_Form->TM_Clock->Fire();
+
+    // The change to summer time, or a clock set by hand: no break, the schedule stands.
+    m_clock.jumpMs(60 * Minutes);
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(TimeToMSecs(alarm->FNextTime), TimeToMSecs(EncodeTime(11, 45, 0, 0)))
+        << "a leap of the wall clock was taken for a break";
+
+    // Asleep for 12 minutes: a break taken, the schedule starts afresh from now.
+    m_clock.sleepMs(12 * Minutes);
+    Main_Form->TM_Clock->Fire();
+    EXPECT_LT(TimeToMSecs(alarm->FNextTime), TimeToMSecs(EncodeTime(11, 45, 0, 0)))
+        << "back from a sleep, the schedule did not start afresh";
+    EXPECT_GT(alarm->FNextTime, m_clock.current());
+}
+
 TEST_F(ClockWindow, AnAlarmFiresAsUsualWhileTheUserIsAtTheDesk)
 {
-    FakeIdleSource idle;
-    Main_Form->SetIdleSource(&idle);
+    FakePresence idle;
     SetNaturalBreaks(true, 5);
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
     bool fired = false;
@@ -484,7 +516,6 @@ TEST_F(ClockWindow, AnAlarmFiresAsUsualWhileTheUserIsAtTheDesk)
         Alarm_Form->close();
     });
     m_clock.passTo(kMonday + EncodeTime(9, 31, 0, 1));
-    idle.reading = 4 * Minutes; // reading, not away
     Main_Form->TM_Clock->Fire();
     EXPECT_TRUE(fired);
     EXPECT_FALSE(alarm->IsDue());

@@ -4,7 +4,7 @@
 #include "alarm/TAlarmSettings_Unit.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
-#include "services/IdleTime.h"
+#include "services/PresenceSource.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +48,13 @@ private:
     bool m_had;
 };
 
-class FakeIdle final : public IdleSource
+class FakePresence final : public PresenceSource
 {
 public:
-    std::optional<std::int64_t> idleMs() override { return reading; }
     bool available() override { return true; }
-    std::optional<std::int64_t> reading = 0;
+    void watch(std::int64_t awayAfterMs) override { watching = awayAfterMs; }
+    QString name() const override { return QStringLiteral("the test"); }
+    std::int64_t watching = 0;
 };
 
 /** A model with one enabled alarm every `interval` minutes from 8:00 to 17:00, next due at `next`. */
@@ -178,25 +179,33 @@ TEST_F(ReminderModel, AnUntickOrAnEditChoosesTheCurrentAlarmAtOnce)
 
 TEST_F(ReminderModel, NoAlarmFiresWhileTheUserIsAwayAndTheScheduleStartsAfreshWhenBack)
 {
-    FakeIdle idle;
-    model.setIdleSource(&idle);
+    FakePresence idle;
+    model.setPresenceSource(&idle);
+    EXPECT_EQ(idle.watching, 0);
     ReminderOptions options = model.options();
     options.naturalBreaks = true;
     options.naturalBreakMinutes = 5;
     model.setOptions(options);
+    EXPECT_EQ(idle.watching, 5 * Minute);
     TAlarmSetting* alarm = addAlarm(at(9, 45));
 
-    idle.reading = 10 * Minute;
+    idle.onAway();
     clock.passTo(at(9, 45, 1));
     EXPECT_FALSE(model.tick());
     EXPECT_TRUE(model.away());
     model.updateCurrentAlarm();
 
     clock.passTo(at(9, 52));
-    idle.reading = 500;
-    EXPECT_FALSE(model.tick());
+    idle.onBack();
     EXPECT_FALSE(model.away());
+    EXPECT_FALSE(model.tick());
     EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 7))) << "back from a break, the schedule restarts";
+
+    // A source that fails never holds alarms back.
+    idle.onAway();
+    idle.onUnavailable();
+    EXPECT_FALSE(model.away());
+    model.setPresenceSource(nullptr);
 }
 
 TEST(ReminderAcrossSummerTime, APauseAndAPostponementLastWhatWasChosenWhenTheClockGoesBack)
