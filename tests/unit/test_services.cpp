@@ -66,8 +66,10 @@ TEST(Presence, ASeriesOfReadingsGoesAwayAndComesBack)
         {"away", 6, 1, 5 * Minute, PresenceChange::WentAway, true},
         {"still away", 20, 0, 19 * Minute, PresenceChange::None, true},
         {"still away, a second later", 20, 1, 19 * Minute + 1000, PresenceChange::None, true},
-        {"back", 20, 2, 400, PresenceChange::CameBack, false},
-        {"working", 20, 3, 100, PresenceChange::None, false},
+        // The same count again (GNOME's answer to the last asking is not in yet) is no input.
+        {"the same reading again", 20, 2, 19 * Minute + 1000, PresenceChange::None, true},
+        {"back", 20, 3, 400, PresenceChange::CameBack, false},
+        {"working", 20, 4, 100, PresenceChange::None, false},
     };
     Presence presence;
     for (const Reading& r : readings) {
