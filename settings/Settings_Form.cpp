@@ -857,21 +857,23 @@ void TSettings::BT_ChoosePictureClick(vcl::TObject*)
 
 void TSettings::UpdatePicturePreview()
 {
+    // The preview shows what the alarm will show: nothing for a path that names no usable picture,
+    // never the picture of the alarm edited before.
     const QString path = PicturePathFromText(ED_Picture->toPlainText());
-    if (!vcl::FileExists(path))
-        return;
-    // Loaded aside first: a file that is no usable bitmap leaves the preview as it was.
     vcl::TBitmap picture;
     try {
-        picture.LoadFromFile(path);
+        if (vcl::FileExists(path))
+            picture.LoadFromFile(path);
     } catch (const vcl::Exception&) {
-        return;
+        picture.Clear();
     }
     const qint64 w = picture.Width();
     const qint64 h = picture.Height();
     if (w <= 0 || h <= 0)
-        return;
+        picture.Clear();
     IM_Picture->SetPicture(picture);
+    if (picture.Empty())
+        return;
 
     const qint64 panelW = PA_Image->width();
     const qint64 panelH = PA_Image->height();

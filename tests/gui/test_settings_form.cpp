@@ -832,7 +832,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsPreview,
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
-TEST_F(SettingsForm, PreviewKeepsWhatItShowedForAPathItCannotShow)
+/** Whether the preview shows no picture, as the alarm window shows none for such a path. */
+bool previewIsEmpty(const TSettings* form)
+{
+    return form->IM_Picture->Picture().Empty() && form->IM_Picture->pixmap().isNull();
+}
+
+TEST_F(SettingsForm, PreviewShowsNothingForAPathItCannotShow)
 {
     const QString good = dir.filePath(QStringLiteral("good.bmp"));
     writeBitmap(good, 200, 100);
@@ -851,25 +857,47 @@ TEST_F(SettingsForm, PreviewKeepsWhatItShowedForAPathItCannotShow)
         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
         garbage.write("this is not a picture at all");
     }
-    form->ED_Picture->setPlainText(good);
-    form->UpdatePicturePreview();
-    const QRect shown = form->IM_Picture->geometry();
-
     for (const char* name : {"missing.bmp", "garbage.bmp", "zero-width.bmp", "zero-height.bmp", ""}) {
         SCOPED_TRACE(name);
+        form->ED_Picture->setPlainText(good);
+        form->UpdatePicturePreview();
+        ASSERT_EQ(form->IM_Picture->Picture().Width(), 200);
         form->ED_Picture->setPlainText(name[0] ? dir.filePath(QString::fromLatin1(name)) : QString());
         form->UpdatePicturePreview();
-        EXPECT_EQ(form->IM_Picture->geometry(), shown);
-        EXPECT_EQ(form->IM_Picture->Picture().Width(), 200);
+        EXPECT_TRUE(previewIsEmpty(form));
     }
 
     // Edit of an alarm whose picture is no bitmap still opens the editor, quietly.
+    form->ED_Picture->setPlainText(good);
+    form->UpdatePicturePreview();
     form->AlarmList->SetItemIndex(0);
     form->AlarmAt(0)->FPictureFile = dir.filePath(QStringLiteral("garbage.bmp"));
     form->BT_Edit->click();
     EXPECT_TRUE(onDetailPage());
-    EXPECT_EQ(form->IM_Picture->geometry(), shown);
+    EXPECT_TRUE(previewIsEmpty(form));
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(SettingsForm, AddShowsThePictureTheNewAlarmWillHave)
+{
+    const QString path = dir.filePath(QStringLiteral("wide.bmp"));
+    writeBitmap(path, 200, 100);
+    form->AlarmList->SetItemIndex(0);
+    TAlarmSetting* const edited = form->AlarmAt(0);
+    edited->SetPictureFile(path);
+    form->BT_Edit->click();
+    ASSERT_EQ(form->IM_Picture->Picture().Width(), 200);
+    form->BT_Cancel->click();
+
+    form->BT_Add->click();
+    const TAlarmSetting* const added = form->AlarmAt(form->AlarmList->ItemIndex());
+    ASSERT_NE(added, edited);
+    EXPECT_TRUE(form->ED_Picture->toPlainText().isEmpty());
+    EXPECT_TRUE(previewIsEmpty(form)) << "the alarm edited before still shows";
+    messages.clear();
+    form->ED_TimeStartChange(form);
+    form->BT_Save->click();
+    EXPECT_TRUE(added->FPicture->Empty()) << "the alarm shows no picture either";
 }
 
 TEST_F(SettingsForm, ChoosingAPictureFillsPathAndPreviewButNotSave)
