@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cmath>
 #include <functional>
@@ -787,6 +789,35 @@ TEST_F(SettingsForm, AgressiveFollowsAlarmInFrontAndKeepsItsMark)
     }
     form->CB_AlarmInFront->click(); // the user's click as well
     EXPECT_FALSE(form->CB_Agressive->isEnabled());
+}
+
+// The store reads back at most 1023 characters of a value: the editor takes no more, so what Save
+// keeps is what the next start shows.
+TEST_F(SettingsForm, TheMessageFieldTakesAtMost1023CharactersAndSaysSoWhenFull)
+{
+    const QString full(1023, u'a');
+    showDialog();
+    form->BT_Add->click();
+    form->ED_Message->setFocus();
+
+    form->ED_Message->clear();
+    QApplication::clipboard()->setText(full + QString(608, u'b')); // 1631, as pasted
+    form->ED_Message->paste();
+    EXPECT_EQ(form->ED_Message->text().size(), 1023);
+    EXPECT_TRUE(form->ED_Message->text() == full);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QLatin1String("1023"))) << qPrintable(QToolTip::text());
+    EXPECT_EQ(form->ED_Message->toolTip(), QStringLiteral("Alarm Message"));
+
+    QToolTip::hideText();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QApplication::sendEvent(form->ED_Message, &press);
+    EXPECT_TRUE(form->ED_Message->text() == full);
+    EXPECT_TRUE(QToolTip::isVisible()) << "a key typed into a full field";
+
+    form->BT_Save->click();
+    EXPECT_TRUE(form->AlarmAt(form->AlarmList->ItemIndex())->FMessage == full);
+    QToolTip::hideText();
 }
 
 // --- the picture preview --------------------------------------------------------------------
