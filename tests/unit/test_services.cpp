@@ -301,14 +301,62 @@ TEST_F(AutostartEntry, AnUninstalledProgramWritesAnEntryThatStartsItselfHereAndR
     EXPECT_TRUE(autostart.setEnabled(false, &error));
 }
 
-TEST_F(AutostartEntry, AnInstalledProgramCopiesItsDesktopEntry)
+TEST_F(AutostartEntry, AnInstalledProgramCopiesItsDesktopEntryToStartInThisFolderWithThisFile)
 {
     const QByteArray installed = "[Desktop Entry]\nType=Application\nName=Tovra Alarm\nExec=/usr/bin/tovra-alarm\n"
                                  "Path=/usr/share/tovra-alarm\nIcon=tovra-alarm\n\n[Desktop Action New]\nName=Other\n";
-    write(m_dir.filePath(QStringLiteral("data/applications/tovra-alarm.desktop")), installed);
-    XdgAutostart autostart(QStringLiteral("/somewhere/else/tovra-alarm"), QStringLiteral("/tmp"));
-    ASSERT_TRUE(autostart.setEnabled(true));
-    EXPECT_EQ(read(entry()), QString::fromUtf8(installed));
+    struct Case
+    {
+        const char* what;
+        QByteArray installed;
+        const char* folder;
+        const char* preferences;
+        QByteArray entry;
+    };
+    const Case cases[] = {
+        {"started from the menu", installed, "/usr/share/tovra-alarm", "", installed},
+        {"started in another folder", installed, "/home/me/work", "",
+         QByteArray(installed).replace("Path=/usr/share/tovra-alarm", "Path=/home/me/work")},
+        {"with --config", installed, "/usr/share/tovra-alarm", "/home/me/My Prefs/work.ini",
+         QByteArray(installed).replace("Exec=/usr/bin/tovra-alarm",
+                                       "Exec=/usr/bin/tovra-alarm --config \"/home/me/My Prefs/work.ini\"")},
+        {"an entry without a folder", "[Desktop Entry]\nExec=tovra-alarm\nName=Tovra Alarm\n", "/home/me", "",
+         "[Desktop Entry]\nPath=/home/me\nExec=tovra-alarm\nName=Tovra Alarm\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(m_dir.filePath(QStringLiteral("data/applications/tovra-alarm.desktop")), c.installed);
+        XdgAutostart autostart(QStringLiteral("/somewhere/else/tovra-alarm"), QString::fromUtf8(c.folder),
+                               QString::fromUtf8(c.preferences));
+        ASSERT_TRUE(autostart.setEnabled(true));
+        EXPECT_EQ(read(entry()), QString::fromUtf8(c.entry));
+    }
+}
+
+TEST_F(AutostartEntry, APreferencesFileGivenWithConfigIsPassedOnAsOneArgument)
+{
+    struct Case
+    {
+        const char* file;
+        const char* exec; // as written in the file
+    };
+    const Case cases[] = {
+        {"", "/opt/tovra-alarm"},
+        {"/home/me/prefs.ini", "/opt/tovra-alarm --config /home/me/prefs.ini"},
+        {"/home/me/My Prefs/a.ini", "/opt/tovra-alarm --config \"/home/me/My Prefs/a.ini\""},
+        {"/tmp/100%.ini", "/opt/tovra-alarm --config /tmp/100%%.ini"},
+        {"/tmp/$(reboot).ini", "/opt/tovra-alarm --config \"/tmp/\\\\$(reboot).ini\""},
+        {"/tmp/~me/it's.ini", "/opt/tovra-alarm --config \"/tmp/~me/it's.ini\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        XdgAutostart autostart(QStringLiteral("/opt/tovra-alarm"), QStringLiteral("/home/me/pictures"),
+                               QString::fromUtf8(c.file));
+        ASSERT_TRUE(autostart.setEnabled(true));
+        const QString text = read(entry());
+        EXPECT_EQ(field(text, "Exec"), QString::fromUtf8(c.exec));
+        EXPECT_EQ(field(text, "Path"), QStringLiteral("/home/me/pictures"));
+    }
 }
 
 TEST_F(AutostartEntry, HiddenTrueIsOffAndTurningOnReplacesIt)
