@@ -48,7 +48,7 @@ private:
 };
 } // namespace
 
-QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay)
+QString TrayToolTip(const TrayState& state)
 {
     const QString name = QStringLiteral("Tovra Alarm");
     if (state.pausedUntil != 0)
@@ -59,8 +59,21 @@ QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay)
     // The alarm up is due now: a time left would be the day round to its next occurrence.
     if (state.alarmUp)
         return AlarmTitlePrefix() + name + u'\n' + next;
-    return name + u'\n' + next + u'\n' + CaptionHeading(3) + QStringLiteral(": ")
-           + TimeRemainingText(state.nextAlarm, timeOfDay);
+    // The true time left, unlike the clock window's, which is taken modulo a day: the tray has room
+    // for the days of an alarm set for the day after tomorrow.
+    const vcl::TDateTime now = vcl::Now();
+    const std::int64_t left = vcl::WholeMs(state.nextAlarm) - vcl::WholeMs(now);
+    const std::int64_t days = left / vcl::MSecsPerDay;
+    QString remaining;
+    if (left <= 0)
+        remaining = QStringLiteral("0:00");
+    else if (days == 0)
+        remaining = TimeRemainingText(state.nextAlarm, now);
+    else
+        remaining = QString::number(days) + (days == 1 ? QStringLiteral(" day ") : QStringLiteral(" days "))
+                    + vcl::FormatDateTime(QStringLiteral("h:nn:ss"),
+                                          static_cast<double>(left % vcl::MSecsPerDay) / vcl::MSecsPerDay);
+    return name + u'\n' + next + u'\n' + CaptionHeading(3) + QStringLiteral(": ") + remaining;
 }
 
 ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
@@ -136,7 +149,7 @@ TrayState ClockTray::State() const
 
 void ClockTray::Update()
 {
-    m_icon.show({QApplication::windowIcon(), TrayToolTip(State(), vcl::Time())});
+    m_icon.show({QApplication::windowIcon(), TrayToolTip(State())});
 }
 
 void ClockTray::Click()

@@ -21,10 +21,11 @@ struct TrayState : ReminderState
     bool minimized = false;
 };
 
-/** The tooltip of `state` at `timeOfDay`: the program's name, then the next alarm and the time left
- *  in the clock window's own formats, or "No Alarm Due"; while an alarm is up, "ALARM!" and that
- *  alarm's time; while paused, until when. */
-QString TrayToolTip(const TrayState& state, vcl::TDateTime timeOfDay);
+/** The tooltip of `state` now, by the platform clock: the program's name, then the next alarm and
+ *  the time left, or "No Alarm Due"; while an alarm is up, "ALARM!" and that alarm's time; while
+ *  paused, until when. The time left is the true one, with its days ("2 days 15:00:00"); under a
+ *  day it reads as in the clock window. */
+QString TrayToolTip(const TrayState& state);
 
 /** The clock window's tray icon: it follows the application's announcements and the clock's tick,
  *  a left click minimises or restores the program, and its menu gives the clock window's commands. */

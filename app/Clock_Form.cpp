@@ -283,8 +283,8 @@ void TMain_Form::FormCreate(vcl::TObject*)
 {
     KV_IniFormSource->Load();
     // Keep the window on the monitor that holds its stored place, or on the primary one when no
-    // monitor does, by its outer frame; one beyond the top or left edge is left where it is. The sums
-    // are wide: a damaged position near the largest integer must not wrap round and stay off screen.
+    // monitor does, by its outer frame. The sums are wide: a damaged position near the largest
+    // integer must not wrap round and stay off screen.
     const QRect monitor = vcl::Screen->MonitorFromPoint(QPoint(Left(), Top())).BoundsRect;
     const std::int64_t bottom = std::int64_t(monitor.top()) + monitor.height();
     const std::int64_t right = std::int64_t(monitor.left()) + monitor.width();
@@ -297,6 +297,12 @@ void TMain_Form::FormCreate(vcl::TObject*)
     if (right < static_cast<std::int64_t>(Left()) + width() + FrameAllowance
         && right < static_cast<std::int64_t>(Left()) + Width())
         SetLeft(static_cast<int>(right - Width() - 20));
+    // A place above or left of every monitor (the monitor found is the primary one then) is moved
+    // to its edge: a place on a monitor at negative coordinates is that monitor's, and stays.
+    if (Top() < monitor.top())
+        SetTop(monitor.top());
+    if (Left() < monitor.left())
+        SetLeft(monitor.left());
     FStoredPlace = QPoint(Left(), Top());
 
     // A file that is there but cannot be read is said once; the program goes on with the defaults

@@ -78,7 +78,7 @@ int RunProgram(int argc, char** argv)
 
     // One program per preferences file, decided before anything reads it.
     const QString preferencesPath = vcl::TIniFile::ResolvePath(TMain_Form::PreferencesFile());
-    Services services(preferencesPath);
+    Services services(preferencesPath, commandLine.preferencesFile);
     switch (services.singleInstance().claim()) {
     case SingleInstance::Claim::First:
         if (!services.singleInstance().problem().isEmpty())

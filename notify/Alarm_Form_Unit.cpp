@@ -422,11 +422,9 @@ void TAlarm_Form::TM_DismissTimerTimer(vcl::TObject*)
         const TAlarmSetting* alarm = currentAlarm();
         if (FCountdown <= 0 && alarm && alarm->FAutoDismiss)
             BT_OK->click();
-    } else if (const TAlarmSetting* alarm = currentAlarm(); alarm && alarm->FAutoDismiss) {
-        // A hand-edited Dismiss of 0 or less: nothing to count, so the first tick closes the window
-        // rather than leaving it up for good.
-        BT_OK->click();
     }
+    // A hand-edited Dismiss of 0 or less counts nothing down: the window waits for its user, as an
+    // alarm closed unseen would be missed.
 }
 
 void TAlarm_Form::BT_OKClick(vcl::TObject*)

@@ -3,8 +3,12 @@
 
 #include <canberra.h>
 #include <dlfcn.h>
+#include <pthread.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 namespace
 {
@@ -56,17 +60,37 @@ private:
     }
 };
 
-class CanberraAlarmSound final : public AlarmSound
+/** libasound prints its errors on standard error: without a sound card, each sound its driver
+ *  tries prints eight lines about the default device's configuration. The sound is an addition
+ *  that fails quietly, so they are not printed. The program plays no other sound through ALSA. */
+void quietAlsaError(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+void silenceAlsa()
+{
+    // Only where libcanberra's ALSA driver has loaded it: a run that plays through PulseAudio does
+    // not load it for this.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!alsa)
+        return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(&quietAlsaError);
+    dlclose(alsa); // the driver keeps it loaded
+}
+
+class CanberraBackend final : public SoundBackend
 {
 public:
-    CanberraAlarmSound() = default;
-    ~CanberraAlarmSound() override
+    CanberraBackend() = default;
+    ~CanberraBackend() override
     {
         if (m_context)
             m_library->destroy(m_context);
     }
-    CanberraAlarmSound(const CanberraAlarmSound&) = delete;
-    CanberraAlarmSound& operator=(const CanberraAlarmSound&) = delete;
+    CanberraBackend(const CanberraBackend&) = delete;
+    CanberraBackend& operator=(const CanberraBackend&) = delete;
 
     void play() override
     {
@@ -74,8 +98,11 @@ public:
             return;
         // Opened at the first sound rather than at start-up; a server that was missing then is
         // looked for again at the next alarm.
-        if (!m_open)
+        if (!m_open) {
             m_open = m_library->open(m_context) == CA_SUCCESS;
+            if (m_open)
+                silenceAlsa();
+        }
         if (!m_open)
             return;
         m_library->cancel(m_context, AlarmSoundId);
@@ -85,7 +112,7 @@ public:
                         "Alarm", nullptr);
     }
 
-    void stop() override
+    void cancel() override
     {
         if (m_open)
             m_library->cancel(m_context, AlarmSoundId);
@@ -116,7 +143,115 @@ private:
 
 } // namespace
 
-std::unique_ptr<AlarmSound> MakeAlarmSound()
+std::unique_ptr<SoundBackend> MakeCanberraBackend()
 {
-    return std::make_unique<CanberraAlarmSound>();
+    return std::make_unique<CanberraBackend>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sound's thread
+
+struct ThreadedAlarmSound::Shared
+{
+    enum class Want
+    {
+        Nothing,
+        Play,
+        Stop,
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    Want want = Want::Nothing;
+    bool busy = false;
+    bool quit = false;
+    bool ended = false;
+    std::unique_ptr<SoundBackend> backend;
+
+    static void run(const std::shared_ptr<Shared>& shared)
+    {
+        pthread_setname_np(pthread_self(), "tovra-sound");
+        std::unique_lock lock(shared->mutex);
+        while (true) {
+            shared->changed.wait(lock, [&] { return shared->quit || shared->want != Want::Nothing; });
+            if (shared->quit)
+                break;
+            const Want want = std::exchange(shared->want, Want::Nothing);
+            shared->busy = true;
+            lock.unlock();
+            if (want == Want::Play)
+                shared->backend->play();
+            else
+                shared->backend->cancel();
+            lock.lock();
+            shared->busy = false;
+            shared->changed.notify_all();
+        }
+        // Freed on the thread that made it; the sound server may hold this up too.
+        std::unique_ptr<SoundBackend> backend = std::move(shared->backend);
+        lock.unlock();
+        backend.reset();
+        lock.lock();
+        shared->ended = true;
+        shared->changed.notify_all();
+    }
+};
+
+ThreadedAlarmSound::ThreadedAlarmSound(std::unique_ptr<SoundBackend> backend)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_shared->backend = std::move(backend);
+}
+
+ThreadedAlarmSound::~ThreadedAlarmSound()
+{
+    if (!m_thread.joinable())
+        return;
+    bool ended = false;
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->quit = true;
+        m_shared->changed.notify_all();
+        ended = m_shared->changed.wait_for(lock, std::chrono::milliseconds(300), [this] { return m_shared->ended; });
+    }
+    if (ended)
+        m_thread.join();
+    else
+        m_thread.detach(); // it holds the shared state for as long as it runs
+}
+
+void ThreadedAlarmSound::play()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->want = Shared::Want::Play;
+    }
+    // Started at the first sound: most runs never play one.
+    if (!m_thread.joinable())
+        m_thread = std::thread(&Shared::run, m_shared);
+    m_shared->changed.notify_all();
+}
+
+void ThreadedAlarmSound::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->want = Shared::Want::Stop;
+    }
+    m_shared->changed.notify_all();
+}
+
+bool ThreadedAlarmSound::waitUntilDone(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->changed.wait_for(lock, timeout, [this] {
+        return m_shared->ended || (m_shared->want == Shared::Want::Nothing && !m_shared->busy);
+    });
+}
+
+std::unique_ptr<ThreadedAlarmSound> MakeAlarmSound()
+{
+    return std::make_unique<ThreadedAlarmSound>(MakeCanberraBackend());
 }

@@ -87,9 +87,11 @@ QString DesktopExecArgument(const QString& argument)
     return out + u'"';
 }
 
-XdgAutostart::XdgAutostart(QString program, QString folder)
-    : m_program(std::move(program))
-    , m_folder(std::move(folder))
+XdgAutostart::XdgAutostart(QString program, QString folder, QString preferencesFile)
+    : m_program(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program))
+    // Taken now, at start: the folder this run takes its relative picture paths against.
+    , m_folder(folder.isEmpty() ? QDir::currentPath() : std::move(folder))
+    , m_preferencesFile(std::move(preferencesFile))
 {
 }
 
@@ -126,21 +128,31 @@ QString XdgAutostart::entryText() const
     } else {
         source = QString::fromUtf8(DesktopEntryTemplate);
     }
-    const QString program = m_program.isEmpty() ? QCoreApplication::applicationFilePath() : m_program;
-    const QString folder = m_folder.isEmpty() ? QDir::currentPath() : m_folder;
+    const QString options = m_preferencesFile.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" --config ") + DesktopStringValue(DesktopExecArgument(m_preferencesFile));
+    const QString path = QStringLiteral("Path=") + DesktopStringValue(m_folder);
+    bool hasPath = false;
     // An entry turned off before is turned on by this copy, whatever it said.
     QStringList lines = editEntryGroup(source, [&](const QString& line) -> std::optional<QString> {
         if (line.startsWith(u'#') && made)
             return std::nullopt;
         if (isKey(line, QLatin1String("Hidden")))
             return std::nullopt;
-        if (made && isKey(line, QLatin1String("Exec")))
-            return QStringLiteral("Exec=") + DesktopStringValue(DesktopExecArgument(program));
+        if (isKey(line, QLatin1String("Exec"))) {
+            if (made)
+                return QStringLiteral("Exec=") + DesktopStringValue(DesktopExecArgument(m_program)) + options;
+            return line + options;
+        }
         // The program as it runs now: relative picture paths are found where they are found today.
-        if (made && isKey(line, QLatin1String("Path")))
-            return QStringLiteral("Path=") + DesktopStringValue(folder);
+        if (isKey(line, QLatin1String("Path"))) {
+            hasPath = true;
+            return path;
+        }
         return line;
     });
+    if (const qsizetype group = lines.indexOf(QStringLiteral("[Desktop Entry]")); !hasPath && group >= 0)
+        lines.insert(group + 1, path);
     return lines.join(u'\n') + u'\n';
 }
 

@@ -16,14 +16,17 @@ public:
 };
 
 /** The XDG autostart entry, $XDG_CONFIG_HOME/autostart/tovra-alarm.desktop: a copy of the installed
- *  desktop entry, or, for a program that is not installed, an entry that starts this program in
- *  this folder. */
+ *  desktop entry, or, for a program that is not installed, an entry that starts this program. Either
+ *  starts it in the folder this run was started in, where its relative picture paths are found, and
+ *  with the preferences file this run was given. */
 class XdgAutostart final : public Autostart
 {
 public:
-    /** `program` and `folder`: what a made entry starts, and where; empty for this running program
-     *  and the current folder. */
-    explicit XdgAutostart(QString program = QString(), QString folder = QString());
+    /** `program`: what a made entry starts, empty for this running program; `folder`: where the
+     *  entry starts it, empty for the current folder; `preferencesFile`: the file given with
+     *  --config, passed on the same way, empty for the usual one. */
+    explicit XdgAutostart(QString program = QString(), QString folder = QString(),
+                          QString preferencesFile = QString());
 
     /** Enabled while the entry exists and does not say Hidden=true (which desktops' own startup
      *  settings write to turn an entry off). */
@@ -38,6 +41,7 @@ private:
 
     QString m_program;
     QString m_folder;
+    QString m_preferencesFile;
 };
 
 /** `argument` as one argument of a desktop entry's Exec line, quoted where it must be, with its

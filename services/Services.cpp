@@ -7,9 +7,9 @@
 #include "SingleInstance.h"
 #include "TrayIcon.h"
 
-Services::Services(const QString& preferencesPath)
+Services::Services(const QString& preferencesPath, const QString& givenFile)
     : m_singleInstance(std::make_unique<SingleInstance>(preferencesPath))
-    , m_autostart(std::make_unique<XdgAutostart>())
+    , m_autostart(std::make_unique<XdgAutostart>(QString(), QString(), givenFile))
     , m_presenceSource(MakePresenceSource())
 {
 }

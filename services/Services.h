@@ -16,8 +16,9 @@ class TrayIcon;
 class Services
 {
 public:
-    /** `preferencesPath`: the preferences file as resolved, which names this program's guard. */
-    explicit Services(const QString& preferencesPath);
+    /** `preferencesPath`: the preferences file as resolved, which names this program's guard;
+     *  `givenFile`: the file given with --config, which a start at login is given too, or empty. */
+    explicit Services(const QString& preferencesPath, const QString& givenFile = QString());
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;

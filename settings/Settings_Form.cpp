@@ -23,6 +23,7 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <climits>
@@ -190,6 +191,14 @@ TSettings::TSettings(vcl::TComponent* owner)
     GB_Message = place(new QGroupBox(QStringLiteral("Message"), TS_AlarmDetail), 0, 104, 417, 65);
     ED_Message = place(new QLineEdit(GB_Message), 8, 14, 401, 21);
     ED_Message->setToolTip(QStringLiteral("Alarm Message"));
+    // The store reads back at most 1023 characters of a value: a longer message would be cut at the
+    // next start, so the field takes no more and says so where the rest is refused.
+    ED_Message->setMaxLength(1023);
+    vcl::Connect(ED_Message, &QLineEdit::inputRejected, this, [this] {
+        if (ED_Message->text().size() >= ED_Message->maxLength())
+            QToolTip::showText(ED_Message->mapToGlobal(QPoint(0, ED_Message->height())),
+                               QStringLiteral("A message holds at most 1023 characters."), ED_Message);
+    });
     CB_Dismiss = checkBox(GB_Message, QStringLiteral("Auto Dismiss"), 280, 42, 81);
     CB_Dismiss->setToolTip(QStringLiteral("Should this Alarm automatically dismiss itself?"));
     ED_Dismiss = place(new vcl::TSpinEdit(GB_Message), 368, 40, 41, 22);
@@ -1008,21 +1017,23 @@ void TSettings::BT_ChoosePictureClick(vcl::TObject*)
 
 void TSettings::UpdatePicturePreview()
 {
+    // The preview shows what the alarm will show: nothing for a path that names no usable picture,
+    // never the picture of the alarm edited before.
     const QString path = PicturePathFromText(ED_Picture->toPlainText());
-    if (!vcl::FileExists(path))
-        return;
-    // Loaded aside first: a file that is no usable bitmap leaves the preview as it was.
     vcl::TBitmap picture;
     try {
-        picture.LoadFromFile(path);
+        if (vcl::FileExists(path))
+            picture.LoadFromFile(path);
     } catch (const vcl::Exception&) {
-        return;
+        picture.Clear();
     }
     const qint64 w = picture.Width();
     const qint64 h = picture.Height();
     if (w <= 0 || h <= 0)
-        return;
+        picture.Clear();
     IM_Picture->SetPicture(picture);
+    if (picture.Empty())
+        return;
 
     const qint64 panelW = PA_Image->width();
     const qint64 panelH = PA_Image->height();

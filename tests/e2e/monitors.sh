@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two monitors side by side: a clock window left on the second one comes back there, one whose place
-# is on no monitor moves onto the primary one, the keep-on-screen check counts the window's frame,
-# and the alarm window is centred on the monitor that shows the clock window.
+# is on no monitor (also above or left of both) moves onto the primary one, the keep-on-screen check
+# counts the window's frame, and the alarm window is centred on the monitor that shows the clock window.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/alarm_lib.sh"
 
@@ -43,6 +43,11 @@ quit
 start_with_clock_at 1500 900
 [ "$left" -eq $((1280 - width - 20)) ] && [ "$top" -eq 900 ] ||
     e2e_fail "the clock window stored on no monitor shows at $left,$top"
+quit
+
+# Above and left of both monitors, as on no monitor: onto the primary one, at its top left corner.
+start_with_clock_at -500 -400
+[ "$left" -eq 0 ] && [ "$top" -eq 0 ] || e2e_fail "the clock window stored above and left of the screen shows at $left,$top"
 quit
 
 # On the primary monitor with only its frame below the bottom: moved up by its outer height.

@@ -37,7 +37,7 @@ grep -q "'tovra-alarm'" <<<"$icon_name" || grep -q -E "\([0-9]+, [0-9]+, \[byte"
 for _ in $(seq 30); do property ToolTip | grep -q "Next Alarm: " && break; sleep 0.1; done
 tooltip=$(property ToolTip)
 e2e_log "tooltip $tooltip"
-grep -q -E 'Tovra Alarm\\nNext Alarm: [0-9]+:[0-9]{2}[ap]m\\nTime Remaining: [0-9]+:[0-9]{2}' <<<"$tooltip" \
+grep -q -E 'Tovra Alarm\\nNext Alarm: [0-9]+:[0-9]{2}[ap]m\\nTime Remaining: ([0-9]+ days? )?[0-9]+:[0-9]{2}' <<<"$tooltip" \
     || e2e_fail "the tooltip does not give the next alarm and the time left"
 
 sni --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null

@@ -226,6 +226,10 @@ TEST_F(AlarmFormTest, WindowThatDoesNotCountDownWaitsForTheUser)
         {"no auto dismiss", false, 10, QString()},
         {"no auto dismiss, zero seconds", false, 0, QString()},
         {"no auto dismiss, negative seconds", false, -3, QString()},
+        // A Dismiss of 0 or less comes only from a hand-edited file: shown, never counted down.
+        {"auto dismiss, zero seconds", true, 0, QStringLiteral("Auto Dismiss in 0")},
+        {"auto dismiss, negative seconds", true, -3, QStringLiteral("Auto Dismiss in -3")},
+        {"auto dismiss, the smallest number", true, INT_MIN, QStringLiteral("Auto Dismiss in -2147483648")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,27 +242,9 @@ TEST_F(AlarmFormTest, WindowThatDoesNotCountDownWaitsForTheUser)
             form->TM_DismissTimer->Fire();
         EXPECT_EQ(form->LB_AutodismissTime->text(), c.label);
         EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->BT_OK->isEnabled()) << "the user answers it";
         EXPECT_TRUE(form->TM_DismissTimer->Enabled());
         form->hide();
-        EXPECT_FALSE(form->TM_DismissTimer->Enabled());
-    }
-}
-
-// A Dismiss of 0 or less can only come from a hand-edited file; with auto-dismiss on, the window
-// closes at once instead of never.
-TEST_F(AlarmFormTest, AutoDismissOfZeroOrLessClosesWithOkAtTheFirstTick)
-{
-    for (const int seconds : {0, -3, INT_MIN}) {
-        SCOPED_TRACE(seconds);
-        alarm->SetAutoDismiss(true);
-        alarm->FDismissSeconds = seconds;
-        bool openBeforeTick = false;
-        const int result = showModalRunning([&] {
-            openBeforeTick = form->isVisible();
-            form->TM_DismissTimer->Fire();
-        });
-        EXPECT_TRUE(openBeforeTick);
-        EXPECT_EQ(result, mrOk);
         EXPECT_FALSE(form->TM_DismissTimer->Enabled());
     }
 }

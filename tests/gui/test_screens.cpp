@@ -105,7 +105,13 @@ TEST_F(TwoMonitors, TheClockWindowIsKeptOnTheMonitorThatHoldsItsPlaceByItsOuterF
         {"the frame's bottom exactly on the primary's", 100, 1024 - h, 100, 1024 - h},
         {"on no monitor, below the second one", 1500, 900, 1280 - w - 20, 900},
         {"on no monitor, far beyond both", 5000, 3000, 1280 - w - 20, 1024 - h - 40},
-        {"beyond the top and left", -30, -50, -30, -50},
+        // Above or left of every monitor: onto the primary one, at its edge.
+        {"beyond the top and left", -30, -50, 0, 0},
+        {"far beyond the top and left", -500, -400, 0, 0},
+        {"above the primary", 100, -400, 100, 0},
+        {"left of the primary", -500, 300, 0, 300},
+        {"left of the primary and below it", -500, 1024 - 10, 0, 1024 - h - 40},
+        {"above the second monitor", 1500, -200, 1280 - w - 20, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cmath>
 #include <functional>
@@ -793,6 +795,35 @@ TEST_F(SettingsForm, AgressiveFollowsAlarmInFrontAndKeepsItsMark)
     EXPECT_FALSE(form->CB_Agressive->isEnabled());
 }
 
+// The store reads back at most 1023 characters of a value: the editor takes no more, so what Save
+// keeps is what the next start shows.
+TEST_F(SettingsForm, TheMessageFieldTakesAtMost1023CharactersAndSaysSoWhenFull)
+{
+    const QString full(1023, u'a');
+    showDialog();
+    form->BT_Add->click();
+    form->ED_Message->setFocus();
+
+    form->ED_Message->clear();
+    QApplication::clipboard()->setText(full + QString(608, u'b')); // 1631, as pasted
+    form->ED_Message->paste();
+    EXPECT_EQ(form->ED_Message->text().size(), 1023);
+    EXPECT_TRUE(form->ED_Message->text() == full);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QLatin1String("1023"))) << qPrintable(QToolTip::text());
+    EXPECT_EQ(form->ED_Message->toolTip(), QStringLiteral("Alarm Message"));
+
+    QToolTip::hideText();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QApplication::sendEvent(form->ED_Message, &press);
+    EXPECT_TRUE(form->ED_Message->text() == full);
+    EXPECT_TRUE(QToolTip::isVisible()) << "a key typed into a full field";
+
+    form->BT_Save->click();
+    EXPECT_TRUE(form->AlarmAt(form->AlarmList->ItemIndex())->FMessage == full);
+    QToolTip::hideText();
+}
+
 // --- the picture preview --------------------------------------------------------------------
 
 struct PreviewCase
@@ -836,7 +867,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsPreview,
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
-TEST_F(SettingsForm, PreviewKeepsWhatItShowedForAPathItCannotShow)
+/** Whether the preview shows no picture, as the alarm window shows none for such a path. */
+bool previewIsEmpty(const TSettings* form)
+{
+    return form->IM_Picture->Picture().Empty() && form->IM_Picture->pixmap().isNull();
+}
+
+TEST_F(SettingsForm, PreviewShowsNothingForAPathItCannotShow)
 {
     const QString good = dir.filePath(QStringLiteral("good.bmp"));
     writeBitmap(good, 200, 100);
@@ -855,25 +892,47 @@ TEST_F(SettingsForm, PreviewKeepsWhatItShowedForAPathItCannotShow)
         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
         garbage.write("this is not a picture at all");
     }
-    form->ED_Picture->setPlainText(good);
-    form->UpdatePicturePreview();
-    const QRect shown = form->IM_Picture->geometry();
-
     for (const char* name : {"missing.bmp", "garbage.bmp", "zero-width.bmp", "zero-height.bmp", ""}) {
         SCOPED_TRACE(name);
+        form->ED_Picture->setPlainText(good);
+        form->UpdatePicturePreview();
+        ASSERT_EQ(form->IM_Picture->Picture().Width(), 200);
         form->ED_Picture->setPlainText(name[0] ? dir.filePath(QString::fromLatin1(name)) : QString());
         form->UpdatePicturePreview();
-        EXPECT_EQ(form->IM_Picture->geometry(), shown);
-        EXPECT_EQ(form->IM_Picture->Picture().Width(), 200);
+        EXPECT_TRUE(previewIsEmpty(form));
     }
 
     // Edit of an alarm whose picture is no bitmap still opens the editor, quietly.
+    form->ED_Picture->setPlainText(good);
+    form->UpdatePicturePreview();
     form->AlarmList->SetItemIndex(0);
     form->AlarmAt(0)->FPictureFile = dir.filePath(QStringLiteral("garbage.bmp"));
     form->BT_Edit->click();
     EXPECT_TRUE(onDetailPage());
-    EXPECT_EQ(form->IM_Picture->geometry(), shown);
+    EXPECT_TRUE(previewIsEmpty(form));
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(SettingsForm, AddShowsThePictureTheNewAlarmWillHave)
+{
+    const QString path = dir.filePath(QStringLiteral("wide.bmp"));
+    writeBitmap(path, 200, 100);
+    form->AlarmList->SetItemIndex(0);
+    TAlarmSetting* const edited = form->AlarmAt(0);
+    edited->SetPictureFile(path);
+    form->BT_Edit->click();
+    ASSERT_EQ(form->IM_Picture->Picture().Width(), 200);
+    form->BT_Cancel->click();
+
+    form->BT_Add->click();
+    const TAlarmSetting* const added = form->AlarmAt(form->AlarmList->ItemIndex());
+    ASSERT_NE(added, edited);
+    EXPECT_TRUE(form->ED_Picture->toPlainText().isEmpty());
+    EXPECT_TRUE(previewIsEmpty(form)) << "the alarm edited before still shows";
+    messages.clear();
+    form->ED_TimeStartChange(form);
+    form->BT_Save->click();
+    EXPECT_TRUE(added->FPicture->Empty()) << "the alarm shows no picture either";
 }
 
 TEST_F(SettingsForm, ChoosingAPictureFillsPathAndPreviewButNotSave)

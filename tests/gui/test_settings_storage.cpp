@@ -915,7 +915,7 @@ TEST_F(SettingsStorage, AHugeDamagedCountLoadsAHandfulOfAlarmsAndIsRepairedAtExi
 
 // --- the clock window's place ---------------------------------------------------------------
 
-TEST_F(SettingsStorage, ClockWindowIsKeptOnTheScreenByItsBottomAndRightEdgesOnly)
+TEST_F(SettingsStorage, ClockWindowIsKeptOnTheScreenByEachEdge)
 {
     startProgram();
     const int w = Main_Form->Width();
@@ -939,8 +939,10 @@ TEST_F(SettingsStorage, ClockWindowIsKeptOnTheScreenByItsBottomAndRightEdgesOnly
         {"right 10 px beyond the screen", sw - w + 10, 100, sw - w - 20, 100},
         {"right exactly on the screen's edge", sw - w, 100, sw - w, 100},
         {"both beyond", sw + 500, sh + 500, sw - w - 20, sh - h - 40},
-        {"beyond the top and left", -30, -50, -30, -50},
+        {"beyond the top and left", -30, -50, 0, 0},
+        {"far beyond the top and left", -500, -400, 0, 0},
         {"damaged: the largest numbers", INT_MAX, INT_MAX, sw - w - 20, sh - h - 40},
+        {"damaged: the smallest numbers", INT_MIN, INT_MIN, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

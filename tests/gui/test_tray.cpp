@@ -82,7 +82,7 @@ bool shown(const QWidget* window)
 
 } // namespace
 
-TEST(TrayToolTip, GivesTheNextAlarmAndTheTimeLeftInTheClocksFormats)
+TEST(TrayToolTip, GivesTheNextAlarmAndTheTrueTimeLeft)
 {
     struct Case
     {
@@ -92,27 +92,44 @@ TEST(TrayToolTip, GivesTheNextAlarmAndTheTimeLeftInTheClocksFormats)
         TDateTime now;
         const char* text;
     };
+    const TDateTime morning = kMonday + EncodeTime(9, 30, 20, 0);
     const Case cases[] = {
-        {false, false, 0, EncodeTime(9, 30, 20, 0), "Tovra Alarm\nNo Alarm Due"},
-        {false, true, kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(9, 30, 20, 0),
+        {false, false, 0, morning, "Tovra Alarm\nNo Alarm Due"},
+        // Under a day, in the clock window's formats.
+        {false, true, kMonday + EncodeTime(10, 15, 0, 0), morning,
          "Tovra Alarm\nNext Alarm: 10:15am\nTime Remaining: 44:40"},
-        {false, true, kMonday + EncodeTime(14, 0, 0, 0), EncodeTime(9, 30, 20, 0),
+        {false, true, kMonday + EncodeTime(14, 0, 0, 0), morning,
          "Tovra Alarm\nNext Alarm: 2:00pm\nTime Remaining: 4:29:40"},
-        // Past midnight: the time left is taken modulo a day, as in the clock window.
-        {false, true, kMonday + 1 + EncodeTime(0, 5, 0, 0), EncodeTime(23, 59, 0, 0),
+        {false, true, kMonday + 1 + EncodeTime(0, 5, 0, 0), kMonday + EncodeTime(23, 59, 0, 0),
          "Tovra Alarm\nNext Alarm: 12:05am\nTime Remaining: 6:00"},
+        {false, true, kMonday + 1 + EncodeTime(9, 30, 19, 0), morning,
+         "Tovra Alarm\nNext Alarm: 9:30am\nTime Remaining: 23:59:59"},
+        // A day or more away: the days too, where the clock window shows the time left of a day round.
+        {false, true, kMonday + 1 + EncodeTime(9, 30, 20, 0), morning,
+         "Tovra Alarm\nNext Alarm: 9:30am\nTime Remaining: 1 day 0:00:00"},
+        {false, true, kMonday + 1 + EncodeTime(9, 35, 20, 0), morning,
+         "Tovra Alarm\nNext Alarm: 9:35am\nTime Remaining: 1 day 0:05:00"},
+        {false, true, kMonday + 2 + EncodeTime(15, 0, 0, 0), kMonday,
+         "Tovra Alarm\nNext Alarm: 3:00pm\nTime Remaining: 2 days 15:00:00"},
+        {false, true, kMonday + 6 + EncodeTime(9, 0, 0, 0), morning,
+         "Tovra Alarm\nNext Alarm: 9:00am\nTime Remaining: 5 days 23:29:40"},
+        // Due, before the tick that fires it: no time left.
+        {false, true, kMonday + EncodeTime(9, 30, 0, 0), morning, "Tovra Alarm\nNext Alarm: 9:30am\nTime Remaining: 0:00"},
         // While it is up, the alarm is due now: no time left of a day round.
-        {true, true, kMonday + EncodeTime(10, 15, 0, 0), EncodeTime(10, 15, 0, 1), "ALARM! Tovra Alarm\nNext Alarm: 10:15am"},
-        {true, false, 0, EncodeTime(10, 15, 0, 1), "ALARM! Tovra Alarm\nNo Alarm Due"},
+        {true, true, kMonday + EncodeTime(10, 15, 0, 0), kMonday + EncodeTime(10, 15, 0, 1),
+         "ALARM! Tovra Alarm\nNext Alarm: 10:15am"},
+        {true, false, 0, kMonday + EncodeTime(10, 15, 0, 1), "ALARM! Tovra Alarm\nNo Alarm Due"},
     };
     const TFormatSettings saved = FormatSettings;
     SetDisplayFormats();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScopedClock clock(c.now);
         TrayState state;
         state.alarmUp = c.alarmUp;
         state.alarmSet = c.alarmSet;
         state.nextAlarm = c.next;
-        EXPECT_EQ(TrayToolTip(state, c.now), QString::fromUtf8(c.text));
+        EXPECT_EQ(TrayToolTip(state), QString::fromUtf8(c.text));
     }
     FormatSettings = saved;
 }

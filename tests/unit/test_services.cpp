@@ -12,9 +12,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vcl;
@@ -25,21 +32,160 @@ namespace
 // ---------------------------------------------------------------------------------------------
 // The sound
 
-TEST(AlarmSoundService, PlaysAndStopsWithoutFailingWhereThereIsNoSoundServer)
+/** Standard error, at the level of the file descriptor where libraries write, for its scope. */
+class CapturedStderr
 {
-    // The test machine has no sound server: the service still plays and stops, quietly, as often
-    // as it is asked, and ends cleanly.
+public:
+    CapturedStderr()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        m_file = std::tmpfile();
+        ::dup2(::fileno(m_file), 2);
+    }
+    ~CapturedStderr() { restore(); }
+
+    std::string text()
+    {
+        restore();
+        std::string out;
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;)
+            out += static_cast<char>(c);
+        return out;
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    int m_saved = -1;
+    std::FILE* m_file = nullptr;
+};
+
+TEST(AlarmSoundService, PlaysAndStopsQuietlyWhereThereIsNoSoundCardOrServer)
+{
+    // The test machine has neither: the service still plays and stops, without a word on standard
+    // error, as often as it is asked, and ends cleanly.
+    CapturedStderr err;
     for (int i = 0; i < 2; ++i) {
-        std::unique_ptr<AlarmSound> sound = MakeAlarmSound();
+        std::unique_ptr<ThreadedAlarmSound> sound = MakeAlarmSound();
         ASSERT_NE(sound, nullptr);
         sound->stop();
         sound->play();
+        ASSERT_TRUE(sound->waitUntilDone(std::chrono::seconds(20)));
         sound->play();
         sound->stop();
+        ASSERT_TRUE(sound->waitUntilDone(std::chrono::seconds(20)));
     }
+    EXPECT_EQ(err.text(), std::string());
     SilentAlarmSound silent;
     silent.play();
     silent.stop();
+}
+
+/** A backend held in play() until the test lets it go, as by a sound server that does not answer. */
+struct WedgedBackend
+{
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = true;
+        bool timedOut = false;
+        bool freed = false;
+        std::vector<std::string> calls;
+
+        void let() // go
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+            changed.notify_all();
+        }
+        /** Waits until the backend has been called `n` times. */
+        bool called(std::size_t n)
+        {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls.size() >= n; });
+        }
+    };
+
+    class Backend final : public SoundBackend
+    {
+    public:
+        explicit Backend(std::shared_ptr<State> state)
+            : m_state(std::move(state))
+        {
+        }
+        ~Backend() override
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->freed = true;
+        }
+        void play() override
+        {
+            std::unique_lock lock(m_state->mutex);
+            m_state->calls.push_back("play");
+            m_state->changed.notify_all();
+            // Long enough that a play() that waited for it would be seen to.
+            if (!m_state->changed.wait_for(lock, std::chrono::seconds(5), [this] { return !m_state->held; }))
+                m_state->timedOut = true;
+        }
+        void cancel() override
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->calls.push_back("cancel");
+            m_state->changed.notify_all();
+        }
+
+    private:
+        std::shared_ptr<State> m_state;
+    };
+};
+
+TEST(AlarmSoundService, ASoundServerThatDoesNotAnswerNeverHoldsTheCallerBack)
+{
+    auto state = std::make_shared<WedgedBackend::State>();
+    ThreadedAlarmSound sound(std::make_unique<WedgedBackend::Backend>(state));
+    sound.stop(); // nothing played yet: the backend is not even started
+    sound.play();
+    ASSERT_TRUE(state->called(1));
+    // The backend is held: these return at once, and only what is wanted last is done.
+    sound.stop();
+    sound.play();
+    sound.stop();
+    EXPECT_FALSE(sound.waitUntilDone(std::chrono::milliseconds(50)));
+    state->let();
+    ASSERT_TRUE(sound.waitUntilDone(std::chrono::seconds(10)));
+    {
+        std::lock_guard lock(state->mutex);
+        EXPECT_FALSE(state->timedOut) << "play() waited for the backend";
+        EXPECT_EQ(state->calls, (std::vector<std::string>{"play", "cancel"}));
+    }
+
+    // Played again, and so held again, the sound still lets the program end.
+    {
+        std::lock_guard lock(state->mutex);
+        state->held = true;
+    }
+    {
+        ThreadedAlarmSound held(std::make_unique<WedgedBackend::Backend>(state));
+        held.play();
+        ASSERT_TRUE(state->called(3));
+    }
+    EXPECT_FALSE(state->timedOut) << "the end waited for the backend";
+    state->let();
+    for (int i = 0; i < 100 && !state->freed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard lock(state->mutex);
+    EXPECT_TRUE(state->freed) << "the thread left behind frees its backend once let go";
 }
 
 namespace
@@ -57,10 +203,11 @@ TEST(AlarmSoundService, LoadsTheSoundLibraryOnlyAtTheFirstSound)
     const QString library = QStringLiteral("libcanberra");
     if (isMapped(library))
         GTEST_SKIP() << "another test in this process has played a sound";
-    std::unique_ptr<AlarmSound> sound = MakeAlarmSound();
+    std::unique_ptr<ThreadedAlarmSound> sound = MakeAlarmSound();
     sound->stop();
     EXPECT_FALSE(isMapped(library)) << "loaded at start-up";
     sound->play();
+    ASSERT_TRUE(sound->waitUntilDone(std::chrono::seconds(20)));
     EXPECT_TRUE(isMapped(library)) << "not loaded for the first sound";
     sound->stop();
 }
@@ -157,14 +304,62 @@ TEST_F(AutostartEntry, AnUninstalledProgramWritesAnEntryThatStartsItselfHereAndR
     EXPECT_TRUE(autostart.setEnabled(false, &error));
 }
 
-TEST_F(AutostartEntry, AnInstalledProgramCopiesItsDesktopEntry)
+TEST_F(AutostartEntry, AnInstalledProgramCopiesItsDesktopEntryToStartInThisFolderWithThisFile)
 {
     const QByteArray installed = "[Desktop Entry]\nType=Application\nName=Tovra Alarm\nExec=/usr/bin/tovra-alarm\n"
                                  "Path=/usr/share/tovra-alarm\nIcon=tovra-alarm\n\n[Desktop Action New]\nName=Other\n";
-    write(m_dir.filePath(QStringLiteral("data/applications/tovra-alarm.desktop")), installed);
-    XdgAutostart autostart(QStringLiteral("/somewhere/else/tovra-alarm"), QStringLiteral("/tmp"));
-    ASSERT_TRUE(autostart.setEnabled(true));
-    EXPECT_EQ(read(entry()), QString::fromUtf8(installed));
+    struct Case
+    {
+        const char* what;
+        QByteArray installed;
+        const char* folder;
+        const char* preferences;
+        QByteArray entry;
+    };
+    const Case cases[] = {
+        {"started from the menu", installed, "/usr/share/tovra-alarm", "", installed},
+        {"started in another folder", installed, "/home/me/work", "",
+         QByteArray(installed).replace("Path=/usr/share/tovra-alarm", "Path=/home/me/work")},
+        {"with --config", installed, "/usr/share/tovra-alarm", "/home/me/My Prefs/work.ini",
+         QByteArray(installed).replace("Exec=/usr/bin/tovra-alarm",
+                                       "Exec=/usr/bin/tovra-alarm --config \"/home/me/My Prefs/work.ini\"")},
+        {"an entry without a folder", "[Desktop Entry]\nExec=tovra-alarm\nName=Tovra Alarm\n", "/home/me", "",
+         "[Desktop Entry]\nPath=/home/me\nExec=tovra-alarm\nName=Tovra Alarm\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(m_dir.filePath(QStringLiteral("data/applications/tovra-alarm.desktop")), c.installed);
+        XdgAutostart autostart(QStringLiteral("/somewhere/else/tovra-alarm"), QString::fromUtf8(c.folder),
+                               QString::fromUtf8(c.preferences));
+        ASSERT_TRUE(autostart.setEnabled(true));
+        EXPECT_EQ(read(entry()), QString::fromUtf8(c.entry));
+    }
+}
+
+TEST_F(AutostartEntry, APreferencesFileGivenWithConfigIsPassedOnAsOneArgument)
+{
+    struct Case
+    {
+        const char* file;
+        const char* exec; // as written in the file
+    };
+    const Case cases[] = {
+        {"", "/opt/tovra-alarm"},
+        {"/home/me/prefs.ini", "/opt/tovra-alarm --config /home/me/prefs.ini"},
+        {"/home/me/My Prefs/a.ini", "/opt/tovra-alarm --config \"/home/me/My Prefs/a.ini\""},
+        {"/tmp/100%.ini", "/opt/tovra-alarm --config /tmp/100%%.ini"},
+        {"/tmp/$(reboot).ini", "/opt/tovra-alarm --config \"/tmp/\\\\$(reboot).ini\""},
+        {"/tmp/~me/it's.ini", "/opt/tovra-alarm --config \"/tmp/~me/it's.ini\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        XdgAutostart autostart(QStringLiteral("/opt/tovra-alarm"), QStringLiteral("/home/me/pictures"),
+                               QString::fromUtf8(c.file));
+        ASSERT_TRUE(autostart.setEnabled(true));
+        const QString text = read(entry());
+        EXPECT_EQ(field(text, "Exec"), QString::fromUtf8(c.exec));
+        EXPECT_EQ(field(text, "Path"), QStringLiteral("/home/me/pictures"));
+    }
 }
 
 TEST_F(AutostartEntry, HiddenTrueIsOffAndTurningOnReplacesIt)
