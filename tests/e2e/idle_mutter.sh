@@ -5,6 +5,10 @@
 set -euo pipefail
 probe=${1:?usage: idle_mutter.sh /path/to/idle_probe}
 export QT_QPA_PLATFORM=offscreen
+# A runtime folder of its own: without one Qt makes /tmp/runtime-$USER and leaves it there.
+XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tovra-idle.XXXXXX")
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mapfile -t served < <(dbus-run-session -- "$probe" --mutter 4242)
