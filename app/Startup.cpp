@@ -39,6 +39,38 @@ void SetDisplayFormats()
     vcl::FormatSettings.TimeSeparator = u':';
 }
 
+namespace
+{
+
+// Whether the platform will look for a display that is not there: no X11 or Wayland display is
+// named, and the platform asked for (xcb when none is) is one that needs one. The platform itself
+// would end with an abort and several lines about plugins.
+bool NoDisplayForPlatform(const QStringList& arguments)
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("-display") || argument == QLatin1String("--display"))
+            return false;
+        if ((argument == QLatin1String("-platform") || argument == QLatin1String("--platform")) &&
+            i + 1 < arguments.size())
+            platforms = arguments[i + 1];
+    }
+    if (platforms.isEmpty())
+        return true;
+    // A list is tried in order, so one display-less entry is enough; "name:options" names a platform.
+    for (const QString& entry : platforms.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (name != QLatin1String("xcb") && !name.startsWith(QLatin1String("wayland")))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int RunProgram(int argc, char** argv)
 {
     // Before the platform starts, so that --help and --version need no display.
@@ -50,6 +82,12 @@ int RunProgram(int argc, char** argv)
     std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
     if (!commandLine.run)
         return commandLine.exitCode;
+    if (NoDisplayForPlatform(arguments)) {
+        std::fputs("tovra-alarm: no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "start it in a desktop session\n",
+                   stderr);
+        return 1;
+    }
     if (!commandLine.preferencesFile.isEmpty())
         TMain_Form::SetPreferencesFile(commandLine.preferencesFile);
 

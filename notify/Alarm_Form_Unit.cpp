@@ -66,6 +66,14 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font)
     return label;
 }
 
+/** The room the picture has in a window of client size `client`: left of the column, above the
+ *  bottom strip, inside the picture's border. */
+QSize pictureRoom(const QSize& client)
+{
+    return QSize(qMax(0, client.width() - ColumnWidth - 2 * PictureInset),
+                 qMax(0, client.height() - BottomStripHeight - 2 * PictureInset));
+}
+
 /** A control aligned to fill its holder, inside the holder's border. */
 void fillHolder(QWidget* control, const QFrame* holder, int border)
 {
@@ -207,7 +215,14 @@ void TAlarm_Form::AlignControls()
     fillHolder(MessageLB, Panel5, RowBorder);
     fillHolder(NextLB, Panel4, RowBorder);
 
-    Panel1->setGeometry(0, 0, columnLeft, upper);
+    // The picture keeps its proportions: as large as the room left of the column allows, centred
+    // in it, its frame around it. A window made taller by a long message would stretch it.
+    const QSize inner = pictureRoom(size());
+    const QSize picture(IM_Alarm->Picture().Width(), IM_Alarm->Picture().Height());
+    const QSize shown = picture.isEmpty() || inner.isEmpty() ? inner : picture.scaled(inner, Qt::KeepAspectRatio);
+    const QSize framed = shown + QSize(2 * PictureInset, 2 * PictureInset);
+    Panel1->setGeometry((columnLeft - framed.width()) / 2, (upper - framed.height()) / 2, framed.width(),
+                        framed.height());
     fillHolder(IM_Alarm, Panel1, PictureInset);
 }
 
@@ -265,7 +280,7 @@ void TAlarm_Form::SizeAndCentre()
 
     // A picture larger than the screen would push the caption bar and OK off it; the window then
     // takes the screen's size and the picture is squeezed to fit.
-    int newWidth = qMax(MinimumWidth, pictureWidth + Width() - IM_Alarm->width());
+    int newWidth = qMax(MinimumWidth, pictureWidth + Width() - pictureRoom(size()).width());
     // Wide enough that Postpone keeps clear of the count-down's text and of the window's edge.
     const int countdownRight = LB_AutodismissTime->text().isEmpty() ? 0 : LB_AutodismissTime->geometry().right() + 1;
     const int postponeRoom = countdownRight + PostponeGap + ButtonWidth + PostponeGap - OkLeft + ColumnWidth;
@@ -277,7 +292,7 @@ void TAlarm_Form::SizeAndCentre()
 
     // As tall as the picture or the message needs, whichever is more, and no taller than the
     // screen leaves room for: past that the message is cut short (ShowMessage).
-    int newHeight = qMax(MinimumHeight, pictureHeight + Height() - IM_Alarm->height());
+    int newHeight = qMax(MinimumHeight, pictureHeight + Height() - pictureRoom(size()).height());
     if (!m_message.isEmpty()) {
         const QStringList lines = wrapLines(m_message, MessageLB->font(), MessageWidth);
         const int frame = Height() - height();

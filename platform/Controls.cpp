@@ -35,16 +35,19 @@ TBevelPanel::TBevelPanel(QWidget* parent, int border)
 void TBevelPanel::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
-    const QRect r = rect().adjusted(m_border, m_border, -m_border - 1, -m_border - 1);
+    // The same distance from each edge: what the panel holds inside border + 1 leaves the lines free.
+    const QRect r = rect().adjusted(m_border, m_border, -m_border, -m_border);
     if (r.width() <= 0 || r.height() <= 0)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawLine(r.topLeft(), r.topRight());
     painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    // Lighter than the upper edges, yet darker than a light window's background, on which the
+    // highlight colour of a lowered bevel would vanish.
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
+    painter.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
 }
 
 namespace
@@ -626,12 +629,64 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
     return QValidator::Invalid;
 }
 
+void TSpinEdit::SetSuffix(const QString& suffix)
+{
+    if (!m_suffix) {
+        // A label over the field's right end, with the text kept clear of it: the text stays the
+        // number alone, as typed and as read.
+        m_suffix = new QLabel(lineEdit());
+        m_suffix->setForegroundRole(QPalette::Text);
+        m_suffix->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lineEdit()->installEventFilter(this);
+    }
+    m_suffix->setText(suffix);
+    placeSuffix();
+    updateGeometry();
+}
+
+QString TSpinEdit::Suffix() const
+{
+    return m_suffix ? m_suffix->text() : QString();
+}
+
+int TSpinEdit::suffixRoom() const
+{
+    if (!m_suffix || m_suffix->text().isEmpty())
+        return 0;
+    const QFontMetrics fm = lineEdit()->fontMetrics();
+    return fm.horizontalAdvance(u' ') + fm.horizontalAdvance(m_suffix->text());
+}
+
+void TSpinEdit::placeSuffix()
+{
+    if (!m_suffix)
+        return;
+    QLineEdit* edit = lineEdit();
+    m_suffix->setFont(edit->font());
+    const int room = suffixRoom();
+    edit->setTextMargins(0, 0, room, 0);
+    // The field keeps a margin of 2 pixels inside its contents on each side of the text.
+    const QRect contents = edit->contentsRect();
+    const int width = room - edit->fontMetrics().horizontalAdvance(u' ');
+    m_suffix->setGeometry(contents.right() + 1 - 2 - width, contents.top(), std::max(0, width), contents.height());
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        placeSuffix();
+    return QAbstractSpinBox::eventFilter(watched, event);
+}
+
 QSize TSpinEdit::sizeHint() const
 {
     // As a spin box measures itself: its widest text, room for the cursor, then the style's frame and arrows.
     ensurePolished();
     const QFontMetrics fm = fontMetrics();
-    const int w = std::max(fm.horizontalAdvance(QString::number(m_min)), fm.horizontalAdvance(QString::number(m_max)));
+    const int w = std::max(fm.horizontalAdvance(QString::number(m_min)), fm.horizontalAdvance(QString::number(m_max))) +
+                  suffixRoom();
     QStyleOptionSpinBox option;
     initStyleOption(&option);
     const QSize contents(w + 2, lineEdit()->sizeHint().height());

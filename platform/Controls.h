@@ -223,23 +223,31 @@ public:
     QString Text() const;
     void SetText(const QString& text);
 
+    /** A unit shown inside the field after the number ("min"); it is no part of Text(). */
+    void SetSuffix(const QString& suffix);
+    QString Suffix() const;
+
     TNotifyEvent OnChange;
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
-    /** Wide enough for the widest value of the range. */
+    /** Wide enough for the widest value of the range, and the suffix. */
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     StepEnabled stepEnabled() const override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int clamp(qint64 value) const;
+    int suffixRoom() const;
+    void placeSuffix();
 
     int m_min = 0;
     int m_max = 100;
+    QLabel* m_suffix = nullptr;
 };
 
 /** A time-of-day picker over a full date and time, shown as "h:mm am". Setting the time from code

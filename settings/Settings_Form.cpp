@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -82,18 +84,65 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QStylePainter painter(this);
-        if (m_title && m_title->isVisible()) {
-            const QRect gap(mapFromParent(m_title->pos()) - QPoint(2, 0), m_title->size() + QSize(4, 0));
-            painter.setClipRegion(QRegion(rect()).subtracted(gap));
-        }
         QStyleOptionGroupBox option;
         initStyleOption(&option);
-        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        if (!m_title || !m_title->isVisible()) {
+            QStylePainter(this).drawComplexControl(QStyle::CC_GroupBox, option);
+            return;
+        }
+        // Drawn aside first: a style may set its own clip for the frame (the common styles do, to
+        // leave room for a title of text), which would paint over the gap set on this painter.
+        const qreal ratio = devicePixelRatioF();
+        QPixmap frame(size() * ratio);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        {
+            QStylePainter framePainter(&frame, this);
+            framePainter.drawComplexControl(QStyle::CC_GroupBox, option);
+        }
+        QPainter painter(this);
+        const QRect gap(mapFromParent(m_title->pos()) - QPoint(2, 0), m_title->size() + QSize(4, 0));
+        painter.setClipRegion(QRegion(rect()).subtracted(gap));
+        painter.drawPixmap(0, 0, frame);
     }
 
 private:
     QPointer<QWidget> m_title;
+};
+
+/** The outline of a sunken panel drawn over the panel's children, so that a picture filling the
+ *  panel to its edges leaves the outline whole; the lower and right edges in a shade that shows on
+ *  the dialog's light background, which the style's white highlight does not. */
+class PanelOutline : public QWidget
+{
+public:
+    explicit PanelOutline(QFrame* panel)
+        : QWidget(panel)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(panel->rect());
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect r = rect();
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
+        painter.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
+    }
 };
 } // namespace
 
@@ -185,6 +234,7 @@ TSettings::TSettings(vcl::TComponent* owner)
     ED_Interval->SetMinValue(1);
     ED_Interval->SetMaxValue(600);
     ED_Interval->SetValue(15);
+    ED_Interval->SetSuffix(QStringLiteral("min"));
     ED_Interval->setEnabled(false);
     vcl::SetControlColor(ED_Interval, vcl::clBtnFace);
 
@@ -206,6 +256,7 @@ TSettings::TSettings(vcl::TComponent* owner)
     ED_Dismiss->SetMinValue(1);
     ED_Dismiss->SetMaxValue(999);
     ED_Dismiss->SetValue(1);
+    ED_Dismiss->SetSuffix(QStringLiteral("s"));
     vcl::SetControlColor(ED_Dismiss, vcl::clWindow);
 
     CB_Monday = checkBox(GB_Timing, QStringLiteral("Monday"), 272, 16, 73);
@@ -243,6 +294,7 @@ TSettings::TSettings(vcl::TComponent* owner)
     PA_Image->setFrameShape(QFrame::Panel);
     PA_Image->setFrameShadow(QFrame::Sunken);
     IM_Picture = place(new vcl::TImage(PA_Image), 88, 24, 77, 121);
+    new PanelOutline(PA_Image);
     ED_Picture = place(new QPlainTextEdit(GroupBox1), 8, 24, 161, 89);
 
     LB_NextAlarm = label(CurrentStatusGB, QStringLiteral("Time of Next Alarm"), 2, 58, 125);

@@ -34,8 +34,23 @@ for wrong in "--bogus" "-x" "--config" "stray-argument"; do
 done
 grep -q "bogus" <(cd "$E2E_TMP" && "${bare[@]}" "$E2E_BIN" --bogus 2>&1 || true) || e2e_fail "the message does not name the wrong option"
 
+# A start without a display says so in one line and ends, instead of the platform's abort; the
+# platforms that need one are asked for by name, alone or in a list.
+for platform in "" xcb "wayland;xcb" wayland-egl; do
+    expect_status 1 nodisplay ${platform:+-platform "$platform"}
+    [ ! -s "$E2E_TMP/nodisplay.out" ] || e2e_fail "a start without a display wrote to stdout"
+    [ "$(wc -l <"$E2E_TMP/nodisplay.err")" -eq 1 ] && grep -q '^tovra-alarm: no display' "$E2E_TMP/nodisplay.err" ||
+        e2e_fail "a start without a display (platform '$platform') said: $(cat "$E2E_TMP/nodisplay.err")"
+done
+
 [ -z "$(find "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" -mindepth 1)" ] || e2e_fail "a run that only printed left files: $(find "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" -mindepth 1)"
 [ ! -e "$E2E_TMP/given.ini" ] || e2e_fail "--help created the --config file"
+
+# A platform that needs no display starts as before: it is still running when the time is up.
+status=0
+(cd "$E2E_TMP" && XDG_CONFIG_HOME="$E2E_TMP/offscreen" timeout 3 "${bare[@]}" QT_QPA_PLATFORM=offscreen "$E2E_BIN") \
+    >"$E2E_TMP/offscreen.log" 2>&1 || status=$?
+[ "$status" -eq 124 ] || { cat "$E2E_TMP/offscreen.log" >&2; e2e_fail "the offscreen platform ended with status $status"; }
 
 # --config, relative to the current folder: the file is read (its caption modes and an unknown
 # section) and written there, and the usual file is left alone.

@@ -2,6 +2,10 @@
 # Shared helpers of the end-to-end scenarios: a private X server with a window manager, a fresh
 # config folder, and ways to wait for windows. Source it, then call e2e_start_desktop.
 set -euo pipefail
+# Sourced once: the other libraries source it too, and a second time would make a second
+# temporary folder and a trap that cleans up only that one.
+[ -z "${E2E_LIB_SOURCED:-}" ] || return 0
+E2E_LIB_SOURCED=1
 
 E2E_BIN=${1:?usage: scenario.sh /path/to/tovra-alarm}
 E2E_BIN=$(readlink -f "$E2E_BIN")
@@ -19,6 +23,9 @@ unset WAYLAND_DISPLAY SESSION_MANAGER
 E2E_PIDS=()
 E2E_APP_PID=
 E2E_APP_ARGS=()
+# The programs started, some under libfaketime: it keeps a semaphore and a shared-memory segment named after
+# the process and removes them at exit, so a program killed hard leaves them in /dev/shm.
+E2E_FAKED_PIDS=()
 
 e2e_log() { printf '[e2e %s] %s\n' "$(date +%T)" "$*" >&2; }
 e2e_fail() { e2e_log "FAIL: $*"; exit 1; }
@@ -28,6 +35,9 @@ e2e_cleanup() {
     if [ -n "${E2E_APP_PID:-}" ]; then kill "$E2E_APP_PID" 2>/dev/null || true; fi
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    for pid in "${E2E_FAKED_PIDS[@]}"; do
+        kill -0 "$pid" 2>/dev/null || rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"
+    done
     if [ -z "${E2E_KEEP:-}" ]; then chmod -R u+w "$E2E_TMP" 2>/dev/null || true; rm -rf "$E2E_TMP"; fi
 }
 trap e2e_cleanup EXIT
@@ -81,6 +91,7 @@ e2e_start_app() {
     fi
     (cd "$E2E_CWD" && exec env "${fake[@]}" "$@" "$E2E_BIN" "${E2E_APP_ARGS[@]}") >"$E2E_TMP/app.log" 2>&1 &
     E2E_APP_PID=$!
+    E2E_FAKED_PIDS+=("$E2E_APP_PID") # with E2E_FAKETIME or a preload of the caller's
 }
 
 # Waits until a window titled exactly $1 is mapped; prints its id.

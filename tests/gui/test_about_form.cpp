@@ -68,6 +68,42 @@ TEST(AboutForm, TheBoxFillsInItsBannerVersionAndNoteOverTheGeneralForm)
     general->Free();
 }
 
+// The banner's and the logo's frames: a line on each of the four sides, two pixels in, that shows
+// against both the white area it holds and the box's background.
+TEST(AboutForm, TheFramesAreDrawnOnAllFourSides)
+{
+    auto* box = CreateLoadedForm<TFR_AboutBox>(nullptr);
+    box->show();
+    const QColor background = box->palette().color(QPalette::Window);
+    for (QFrame* panel : {box->Panel5, box->Panel1}) {
+        SCOPED_TRACE(panel == box->Panel5 ? "banner" : "logo");
+        QImage image(panel->size(), QImage::Format_RGB32);
+        image.fill(background);
+        panel->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRect line = panel->rect().adjusted(2, 2, -2, -2);
+        const struct
+        {
+            const char* name;
+            QPoint from, to;
+        } sides[] = {
+            {"top", line.topLeft(), line.topRight()},
+            {"left", line.topLeft(), line.bottomLeft()},
+            {"bottom", line.bottomLeft(), line.bottomRight()},
+            {"right", line.topRight(), line.bottomRight()},
+        };
+        for (const auto& side : sides) {
+            SCOPED_TRACE(side.name);
+            // The middle of the side, clear of the corners.
+            const QPoint middle = (side.from + side.to) / 2;
+            const QColor drawn = image.pixelColor(middle);
+            EXPECT_NE(drawn, QColor(Qt::white)) << "covered by the white area, or white on white";
+            EXPECT_GT(qAbs(drawn.lightness() - background.lightness()), 20) << "no line against the background";
+        }
+    }
+    box->hide();
+    box->Free();
+}
+
 TEST(AboutForm, OkGlyphHoldsADistinctNormalAndDisabledImage)
 {
     const QImage glyph = OkGlyph();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,6 +75,28 @@ QSize drawnTextSize(const QLabel* label)
         widest = qMax(widest, metrics.horizontalAdvance(line));
     const QRect bounds = metrics.boundingRect(QRect(0, 0, 10000, 100000), Qt::AlignLeft | Qt::AlignTop, label->text());
     return QSize(widest, bounds.height());
+}
+
+/** The picture in the room left of the column and above the bottom strip (the design's client
+ *  291 x 156 around 103 x 105, inside a border of 7): its proportions kept within a pixel's rounding,
+ *  as large as the room allows, centred, and its frame around it at the border's distance. */
+void expectPictureFits(const TAlarm_Form* form, QSize picture)
+{
+    const QSize room = form->size() - QSize(188, 51);
+    const QRect area(QPoint(7, 7), room);
+    const QRect shown(form->IM_Alarm->mapTo(form, QPoint(0, 0)), form->IM_Alarm->size());
+    EXPECT_EQ(form->Panel1->geometry(), shown.adjusted(-7, -7, 7, 7)) << "the frame hugs the picture";
+    if (picture.isEmpty()) {
+        EXPECT_EQ(shown, area);
+        return;
+    }
+    EXPECT_TRUE(area.contains(shown)) << "inside the room";
+    EXPECT_TRUE(shown.width() == room.width() || shown.height() == room.height()) << "as large as it can be";
+    EXPECT_LE(std::abs(qint64(shown.width()) * picture.height() - qint64(shown.height()) * picture.width()),
+              qMax(picture.width(), picture.height()))
+        << "shown " << shown.width() << " x " << shown.height() << " for " << picture.width() << " x " << picture.height();
+    EXPECT_LE(std::abs(shown.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(shown.center().y() - area.center().y()), 1);
 }
 
 class AlarmFormTest : public ::testing::Test
@@ -439,8 +462,7 @@ TEST_F(AlarmFormTest, WindowFitsThePictureWithinMinimumsAndIsCentred)
         if (c.imageHeight >= 0) {
             EXPECT_EQ(form->IM_Alarm->height(), c.imageHeight);
         }
-        // The frame around the picture is constant: the design's client 291 x 156 around 103 x 105.
-        EXPECT_EQ(form->size() - form->IM_Alarm->size(), QSize(188, 51));
+        expectPictureFits(form, c.picture);
         EXPECT_EQ(form->Left(), (screen.width() - form->Width()) / 2);
         EXPECT_EQ(form->Top(), (screen.height() - form->Height()) / 2);
         EXPECT_EQ(form->BT_OK->mapTo(form, QPoint(0, 0)), QPoint(form->width() - 174 + 46, form->height() - 37 + 6));
@@ -495,6 +517,38 @@ TEST_F(AlarmFormTest, TheWholeMessageIsShownWrappedAndTheWindowIsAsTallAsItNeeds
         EXPECT_LE(message.bottom(), form->NextLB->mapTo(form, QPoint(0, 0)).y());
         EXPECT_EQ(form->Left(), (Screen->Width() - form->Width()) / 2);
         EXPECT_EQ(form->Top(), (Screen->Height() - form->Height()) / 2);
+        form->hide();
+    }
+}
+
+// A long message makes the window taller than its picture: the picture keeps its proportions,
+// centred in its room, rather than being stretched to the window's height.
+TEST_F(AlarmFormTest, APictureInAWindowMadeTallerByTheMessageKeepsItsProportions)
+{
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words << QStringLiteral("stretch%1").arg(i);
+    struct Case
+    {
+        const char* name;
+        QSize picture;
+    };
+    const Case cases[] = {
+        {"the default picture's size", QSize(200, 150)},
+        {"a small square", QSize(20, 20)},
+        {"wide and low", QSize(300, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alarm->FMessage = words.join(u' ');
+        setPicture(c.picture.width(), c.picture.height());
+        form->show();
+        ASSERT_GT(form->height() - 51, qMax(c.picture.height(), 99)) << "the message made the window taller";
+        expectPictureFits(form, c.picture);
+        // As wide as the window was made for it, so no larger than it is.
+        if (c.picture.width() >= 62) {
+            EXPECT_EQ(form->IM_Alarm->size(), c.picture);
+        }
         form->hide();
     }
 }

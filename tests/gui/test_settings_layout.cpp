@@ -21,9 +21,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,3 +294,121 @@ TEST_F(SettingsLayout, TheDesignedArrangementIsKept)
 }
 
 } // namespace
+
+// The units sit inside the fields after the number, the widest number of each range has room
+// beside its unit, and the text read back is the number alone.
+TEST_F(SettingsLayout, TheSpinBoxesShowTheirUnitAfterTheWidestValue)
+{
+    form->AlarmList->SetItemIndex(0);
+    form->BT_Edit->click();
+    form->CB_Repeating->setChecked(true);
+    form->CB_Dismiss->setChecked(true);
+    QApplication::processEvents();
+    const struct
+    {
+        TSpinEdit* spin;
+        const char* unit;
+        int widest;
+    } cases[] = {{form->ED_Interval, "min", 600}, {form->ED_Dismiss, "s", 999}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        EXPECT_EQ(c.spin->Suffix(), QString::fromLatin1(c.unit));
+        c.spin->SetValue(c.widest);
+        EXPECT_EQ(c.spin->Text(), QString::number(c.widest));
+        EXPECT_EQ(c.spin->Value(), c.widest);
+
+        const QLineEdit* edit = c.spin->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        const QLabel* unit = edit->findChild<QLabel*>();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_TRUE(unit->isVisibleTo(form));
+        EXPECT_EQ(unit->text(), QString::fromLatin1(c.unit));
+        const QRect contents = edit->contentsRect();
+        EXPECT_TRUE(contents.contains(unit->geometry())) << "the unit is inside the field";
+        EXPECT_GE(unit->width(), unit->fontMetrics().horizontalAdvance(unit->text())) << "the unit is cut off";
+        // The number is kept to the field's text area, left of the unit.
+        const int textRight = contents.right() + 1 - edit->textMargins().right();
+        EXPECT_LE(textRight, unit->x());
+        EXPECT_GE(textRight - contents.left() - 4, edit->fontMetrics().horizontalAdvance(c.spin->Text()))
+            << "no room for " << c.widest;
+    }
+}
+
+// Under every style this Qt has, the frame of the repeat group leaves a gap for its title, the
+// Repeating box, and is drawn elsewhere along its top.
+TEST_F(SettingsLayout, TheRepeatingCaptionIsClearOfTheFrameLineUnderEveryStyle)
+{
+    form->AlarmList->SetItemIndex(0);
+    form->BT_Edit->click();
+    QApplication::processEvents();
+    QWidget* group = form->GB_Repeating;
+    // The box is the group's sibling, in the same parent.
+    ASSERT_EQ(form->CB_Repeating->parentWidget(), group->parentWidget());
+    const QRect title =
+        QRect(group->mapFromParent(form->CB_Repeating->pos()), form->CB_Repeating->size()).intersected(group->rect());
+    ASSERT_FALSE(title.isEmpty()) << "the box stands over the group's top edge";
+    const QStringList styles = QStyleFactory::keys();
+    EXPECT_TRUE(styles.contains(QStringLiteral("Fusion")));
+    EXPECT_TRUE(styles.contains(QStringLiteral("Windows")));
+    for (const QString& key : styles) {
+        SCOPED_TRACE(key.toStdString());
+        std::unique_ptr<QStyle> style(QStyleFactory::create(key));
+        ASSERT_NE(style, nullptr);
+        group->setStyle(style.get());
+        QImage image(group->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        group->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        group->setStyle(nullptr);
+
+        int underTitle = 0;
+        int alongTop = 0;
+        for (int y = 0; y <= title.bottom(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) == 0)
+                    continue;
+                if (title.contains(x, y))
+                    ++underTitle;
+                else
+                    ++alongTop;
+            }
+        EXPECT_EQ(underTitle, 0) << "the frame is drawn behind the Repeating box";
+        EXPECT_GT(alongTop, 0) << "no frame along the group's top";
+    }
+}
+
+// The default picture fills the preview to its top and bottom edges: the outline still shows on
+// all four sides, over the picture.
+TEST_F(SettingsLayout, ThePreviewsOutlineIsWholeOverAPictureThatFillsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fills.bmp"));
+    QImage picture(form->PA_Image->size(), QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path, "BMP"));
+    form->ED_Picture->setPlainText(path);
+    form->UpdatePicturePreview();
+    ASSERT_EQ(form->IM_Picture->geometry().top(), 0);
+    ASSERT_EQ(form->IM_Picture->geometry().bottom(), form->PA_Image->height() - 1);
+
+    const QColor background = form->palette().color(QPalette::Window);
+    QImage image(form->PA_Image->size(), QImage::Format_RGB32);
+    image.fill(background);
+    form->PA_Image->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect r = form->PA_Image->rect();
+    const struct
+    {
+        const char* name;
+        QPoint middle;
+    } sides[] = {
+        {"top", QPoint(r.center().x(), r.top())},
+        {"left", QPoint(r.left(), r.center().y())},
+        {"bottom", QPoint(r.center().x(), r.bottom())},
+        {"right", QPoint(r.right(), r.center().y())},
+    };
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.name);
+        const QColor drawn = image.pixelColor(side.middle);
+        EXPECT_NE(drawn, QColor(Qt::red)) << "the picture covers the outline";
+        EXPECT_GT(qAbs(drawn.lightness() - background.lightness()), 20) << "no line against the background";
+    }
+}

@@ -168,8 +168,9 @@ protected:
     {
         if (m_app)
             exitProgram();
+        // Writable again, so that the folder can be removed; a test may have made the file a folder.
         ::chmod(QFile::encodeName(m_config.path()).constData(), 0700);
-        ::chmod(QFile::encodeName(iniPath()).constData(), 0600);
+        ::chmod(QFile::encodeName(iniPath()).constData(), QFileInfo(iniPath()).isDir() ? 0700 : 0600);
         QDir::setCurrent(m_savedCwd);
         FormatSettings = m_savedFormats;
         qputenv("XDG_CONFIG_HOME", m_savedConfig);
