@@ -242,6 +242,8 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     FStoreTimer->setInterval(300);
     QObject::connect(FStoreTimer.get(), &QTimer::timeout, this, [this] { vcl::RunGuarded([this] { StorePreferences(); }); });
     KV_IniFile->OnChanged = [this](vcl::TObject*) { RequestStore(); };
+    // What the file cannot take now is kept and written when it can; a failure is said once.
+    KV_IniFile->SetKeepUnwritten(true);
 }
 
 // KV_IniFile, whose OnChanged reaches this window, is one of its components: freed before this runs.
@@ -336,9 +338,8 @@ void TMain_Form::StoreClockPass()
 void TMain_Form::StorePreferences()
 {
     FStoreTimer->stop();
+    // A file unreadable from the start is never written over: the store itself holds back.
     vcl::TIniFile* ini = KV_IniFile->Ini();
-    if (ini && !ini->ReadProblem().isEmpty())
-        return;
     // Each pass runs even when the one before it failed, as at exit.
     std::exception_ptr first;
     const auto pass = [&first](const std::function<void()>& run) {
@@ -381,6 +382,7 @@ void TMain_Form::RunPendingStore()
 void TMain_Form::StoreAtExit()
 {
     FStoredAtExit = true;
+    KV_IniFile->LastStore();
     if (Settings)
         Settings->FStoredAtExit = true;
     if (!vcl::SessionEnding()) {

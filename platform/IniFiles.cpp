@@ -907,7 +907,8 @@ bool TIniFile::Impl::checkModeBits(struct stat* file)
 {
     // Replacing a file that cannot be read would lose what it holds.
     if (m_unreadable)
-        refuse(QStringLiteral("it cannot be read (") + m_readError + u')');
+        refuse(m_readError.startsWith(QStringLiteral("it is")) ? m_readError
+                                                               : QStringLiteral("it cannot be read: ") + m_readError);
     bool exists = false;
     if (::stat(m_target.constData(), file) == 0) {
         if (S_ISDIR(file->st_mode))

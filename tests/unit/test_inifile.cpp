@@ -1335,3 +1335,89 @@ TEST_F(IniFileTest, ALinkSwappedInWhileTheStoreIsOpen_Should_BeWrittenThrough_An
 }
 
 } // namespace
+
+namespace
+{
+
+// With kept writes, what the file cannot take stays in memory: the failure is said once, with the
+// full path and the reason, and the changes reach the file once it can take them.
+TEST_F(IniFileTest, KeptWrites_Should_BeSaidOnce_WithPathAndReason_AndWrittenWhenTheFileCanTakeThem)
+{
+    const QString kept = "\n\nThe changes are kept and written as soon as the file can be written again.";
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& file)> spoil, mend;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"file read-only", [](const QString& f) { setMode(f, 0444); }, [](const QString& f) { setMode(f, 0644); },
+         "the file is read-only"},
+        {"folder read-only", [](const QString& f) { setMode(QFileInfo(f).path(), 0555); },
+         [](const QString& f) { setMode(QFileInfo(f).path(), 0755); }, "its folder is read-only"},
+        {"a folder in its place",
+         [](const QString& f) {
+             ASSERT_TRUE(QFile::rename(f, f + ".saved"));
+             ASSERT_TRUE(QDir().mkdir(f));
+         },
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().rmdir(f));
+             ASSERT_TRUE(QFile::rename(f + ".saved", f));
+         },
+         "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(path("k")));
+        const QString file = path("k/kept.ini");
+        writeBytes(file, "[S]\nA=0\n; hand\n");
+        TIniFile ini(file);
+        ini.SetKeepUnwritten(true);
+        ini.WriteInteger("S", "A", 1);
+        ini.UpdateFile();
+        c.spoil(file);
+        EXPECT_NO_THROW(ini.WriteInteger("S", "A", 2));
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message(), "Unable to write to " + file + ": " + c.reason + "." + kept);
+        }
+        EXPECT_EQ(ini.WriteProblem(), c.reason);
+        ini.WriteInteger("S", "B", 3);
+        EXPECT_NO_THROW(ini.UpdateFile()) << "said once";
+        EXPECT_TRUE(ini.Pending());
+        c.mend(file);
+        ini.UpdateFile();
+        EXPECT_FALSE(ini.Pending());
+        EXPECT_EQ(ini.WriteProblem(), "");
+        EXPECT_EQ(readBytes(file), "[S]\nA=2\nB=3\n; hand\n");
+
+        // Failing again after a good store is new: said again. The last store says it even when
+        // it was said before, and without the promise.
+        c.spoil(file);
+        ini.WriteInteger("S", "A", 4);
+        EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+        EXPECT_NO_THROW(ini.UpdateFile());
+        ini.SetLastStore();
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "no error at the last store";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message(), "Unable to write to " + file + ": " + c.reason + ".");
+        }
+        c.mend(file);
+        QDir(path("k")).removeRecursively();
+    }
+
+    // A file that could not be read from the first look on is never written over, silently.
+    ASSERT_TRUE(QDir().mkpath(path("start.ini")));
+    TIniFile unreadable(path("start.ini"));
+    unreadable.SetKeepUnwritten(true);
+    unreadable.WriteInteger("S", "A", 1);
+    EXPECT_NO_THROW(unreadable.UpdateFile());
+    EXPECT_TRUE(unreadable.Pending());
+    EXPECT_TRUE(QFileInfo(path("start.ini")).isDir());
+}
+
+} // namespace
