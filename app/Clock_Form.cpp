@@ -255,6 +255,8 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     m_store->addPass(this, [this] { KV_IniFormSource->Save(); });
     m_store->afterStore = [this] { FStoredPlace = QPoint(Left(), Top()); };
     KV_IniFile->OnChanged = [this](vcl::TObject*) { m_store->request(); };
+    // What the file cannot take now is kept and written when it can; a failure is said once.
+    KV_IniFile->SetKeepUnwritten(true);
 }
 
 // KV_IniFile, whose OnChanged reaches this window, is one of its components: freed before this runs.

@@ -9,6 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
@@ -125,10 +126,20 @@ int RunProgram(int argc, char** argv)
         break;
     case SingleInstance::Claim::Forwarded:
         return 0;
-    case SingleInstance::Claim::NoAnswer:
-        std::fprintf(stderr, "tovra-alarm: Tovra Alarm is already running with %s, but does not answer.\n",
-                     qUtf8Printable(preferencesPath));
+    case SingleInstance::Claim::NoAnswer: {
+        // A program that has frozen: the user must learn which one, to end it.
+        const qint64 pid = services.singleInstance().holderPid();
+        const QString text =
+            pid > 0 ? QStringLiteral("Tovra Alarm is already running with %1 (process %2), but does not answer.")
+                          .arg(preferencesPath)
+                          .arg(pid)
+                    : QStringLiteral("Tovra Alarm is already running with %1, but does not answer.").arg(preferencesPath);
+        std::fprintf(stderr, "tovra-alarm: %s\n", qUtf8Printable(text));
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            vcl::ShowErrorBox(text);
         return 1;
+    }
     }
 
     vcl::FormatSettings = vcl::TFormatSettings::fromSystemLocale();

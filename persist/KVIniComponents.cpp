@@ -77,6 +77,20 @@ void TKVIniFile::OpenIni()
 {
     FIni.reset();
     FIni = std::make_unique<TIniFile>(FIniFile);
+    FIni->SetKeepUnwritten(FKeepUnwritten);
+}
+
+void TKVIniFile::SetKeepUnwritten(bool on)
+{
+    FKeepUnwritten = on;
+    if (FIni)
+        FIni->SetKeepUnwritten(on);
+}
+
+void TKVIniFile::LastStore()
+{
+    if (FIni)
+        FIni->SetLastStore();
 }
 
 void TKVIniFile::CloseIni()

@@ -29,6 +29,14 @@ public:
     /** Writes what the open store still holds, so a refused last write is reported, not lost. */
     void BeforeDestruction() override;
 
+    /** Off by default. On, for this store and any opened later: a write the file cannot take is
+     *  kept in memory and written as soon as the file can take it (vcl::TIniFile::SetKeepUnwritten),
+     *  and a failed store is said once, naming the full path and the reason. */
+    void SetKeepUnwritten(bool on);
+    bool KeepUnwritten() const { return FKeepUnwritten; }
+    /** The next store is the run's last: its failure is said even if said before. */
+    void LastStore();
+
     void CheckActive() override;
     void OpenIni() override;
     void CloseIni() override;
@@ -52,6 +60,7 @@ private:
 
     QString FIniFile;
     std::unique_ptr<vcl::TIniFile> FIni;
+    bool FKeepUnwritten = false;
 };
 
 /** Persists its window (its owner): position, size, caption, 3-D look, placement mode and font. */

@@ -2,10 +2,13 @@
 #include "IniFiles.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -34,6 +37,11 @@
 // (inotify) reports that something in it changed, since a stat per write would cost more than the
 // rest of the write. The file is replaced atomically (new file, fsync, rename), so a crash leaves
 // either the old or the new content.
+//
+// A hand edit saved while a store runs must not be overwritten by it. Right before the rename the
+// store looks at the file again; and since an editor may still write into the old file just after
+// the rename, the store keeps a descriptor of the file it read and looks at that one too. Either
+// change makes the store merge the file anew and write again, a bounded number of times.
 
 namespace vcl
 {
@@ -444,6 +452,8 @@ public:
     {
         if (m_notify >= 0)
             ::close(m_notify);
+        if (m_fileFd >= 0)
+            ::close(m_fileFd);
     }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -465,6 +475,18 @@ public:
 
     /** Why the file could not be read at the last look, or empty. */
     QString readProblem();
+
+    void setKeepUnwritten(bool on) { m_keep = on; }
+    void setLastStore()
+    {
+        m_last = true;
+        m_reported = false;
+        stopRetry();
+    }
+    bool pending() const { return m_dirty || !m_journal.empty(); }
+    bool lastStore() const { return m_last; }
+    QString writeProblem() const { return m_writeProblem; }
+    std::function<void(StorePoint, const QString&)> hook;
 
 private:
     struct Identity
@@ -495,6 +517,17 @@ private:
         QByteArray bytes;
     };
 
+    enum class Stored
+    {
+        Done,
+        Busy,     // the file kept changing during the store: put off
+        Withheld, // the file has not been readable since the first look: never written over
+    };
+    Stored store(bool force);
+    bool resolveTarget();
+    void keepFile(int fd);
+    void retryLater();
+    void stopRetry();
     void ensureLoaded();
     void readDocument();
     void refresh();
@@ -502,10 +535,11 @@ private:
     void compactJournal();
     void parse(const QByteArray& bytes);
     Section& sectionFor(const QString& name);
-    [[noreturn]] void refuse() const;
+    [[noreturn]] void refuse(const QString& reason);
+    [[noreturn]] void refuseErrno(int error) { refuse(QString::fromLocal8Bit(::strerror(error))); }
     void checkWritable();
-    bool checkModeBits(struct stat* file) const;
-    int createBeside(QByteArray* tempPath) const;
+    bool checkModeBits(struct stat* file);
+    int createBeside(QByteArray* tempPath, const struct stat* old) const;
     void removeStaleTemporaries();
     bool watchFolder();
     void pollWatch();
@@ -532,6 +566,13 @@ private:
     size_t m_compactAt = 4096;
     bool m_bom = false;
     LineEnd m_style = LineEnd::Lf;
+    int m_fileFd = -1; // the file as last read or written, to see an edit that reaches it late
+    bool m_keep = false; // SetKeepUnwritten
+    bool m_last = false; // SetLastStore
+    bool m_reported = false; // the present failure has been raised once
+    bool m_neverRead = true; // no look so far found the file readable (or absent)
+    QString m_writeProblem;
+    std::unique_ptr<QTimer> m_retry;
     QByteArray m_target; // where the bytes go: the file a symbolic link points to, else the path
     QByteArray m_folder;
     QByteArray m_text; // the file as read, which the lines read from it point into
@@ -545,21 +586,63 @@ void TIniFile::Impl::ensureLoaded()
     if (m_loaded)
         return;
     m_loaded = true;
-
-    const QByteArray native = QFile::encodeName(path);
-    m_target = native;
-    struct stat link{};
-    if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* real = ::realpath(native.constData(), nullptr)) {
-            m_target = QByteArray(real);
-            ::free(real);
-        }
-    }
-    const qsizetype slash = m_target.lastIndexOf('/');
-    m_folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_target.left(slash);
+    resolveTarget();
     // Watched before the file is read, so that a change made after the read is seen.
     watchFolder();
     readDocument();
+}
+
+// The file a symbolic link at the path leads to (following a chain of them), else the path; a link
+// put in place while the program runs (a dotfiles folder) is followed from then on, and kept.
+// Returns whether the target changed.
+bool TIniFile::Impl::resolveTarget()
+{
+    QByteArray target = QFile::encodeName(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(target.constData(), buffer, sizeof buffer);
+        if (n <= 0 || size_t(n) >= sizeof buffer)
+            break;
+        QByteArray next(buffer, n);
+        if (!next.startsWith('/')) {
+            const qsizetype slash = target.lastIndexOf('/');
+            next = (slash < 0 ? QByteArray() : target.left(slash + 1)) + next;
+        }
+        target = next;
+    }
+    // The canonical form where it exists, as the folder's watch and the messages show it.
+    if (char* real = ::realpath(target.constData(), nullptr)) {
+        target = QByteArray(real);
+        ::free(real);
+    }
+    if (target == m_target)
+        return false;
+    const bool first = m_target.isEmpty();
+    m_target = target;
+    const qsizetype slash = m_target.lastIndexOf('/');
+    m_folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_target.left(slash);
+    if (!first) {
+        // Another file, perhaps in another folder: watched, checked and looked at afresh.
+        if (m_watch >= 0)
+            ::inotify_rm_watch(m_notify, m_watch);
+        m_watch = -1;
+        watchFolder();
+        m_probed = false;
+        m_verified = false;
+        m_swept = false;
+        m_contentStale = true;
+    }
+    return true;
+}
+
+void TIniFile::Impl::keepFile(int fd)
+{
+    if (m_fileFd >= 0)
+        ::close(m_fileFd);
+    m_fileFd = fd;
 }
 
 TIniFile::Impl::Identity TIniFile::Impl::identityOf(const struct stat& st)
@@ -602,8 +685,11 @@ void TIniFile::Impl::readDocument()
     const int fd = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
+        keepFile(-1);
         if (error != ENOENT && error != ENOTDIR)
             fail(QString::fromLocal8Bit(::strerror(error)));
+        else
+            m_neverRead = false;
         // A file there that may not be read is read again only once it changes.
         m_known = currentIdentity();
         return;
@@ -613,6 +699,7 @@ void TIniFile::Impl::readDocument()
         fail(S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file"));
         m_known = identityOf(st);
         ::close(fd);
+        keepFile(-1);
         return;
     }
     m_known = identityOf(st);
@@ -631,11 +718,15 @@ void TIniFile::Impl::readDocument()
             break;
         bytes.append(buffer, n);
     }
-    ::close(fd);
-    if (!m_unreadable) {
-        m_text = bytes;
-        parse(m_text);
+    if (m_unreadable) {
+        ::close(fd);
+        keepFile(-1);
+        return;
     }
+    keepFile(fd);
+    m_neverRead = false;
+    m_text = bytes;
+    parse(m_text);
 }
 
 // The file may have been edited while the program runs: when it changed since it was last read or
@@ -655,6 +746,7 @@ void TIniFile::Impl::refresh()
         watchFolder();
     }
     m_contentStale = false;
+    resolveTarget();
     if (currentIdentity() == m_known)
         return;
     readDocument();
@@ -793,57 +885,107 @@ QString TIniFile::Impl::readString(const Line& line) const
     return value;
 }
 
-void TIniFile::Impl::refuse() const
+void TIniFile::Impl::refuse(const QString& reason)
 {
-    throw EIniFileException(Format(QStringLiteral("Unable to write to %s"), {fileName}));
+    m_writeProblem = reason;
+    if (!m_keep)
+        throw EIniFileException(Format(QStringLiteral("Unable to write to %s"), {fileName}));
+    // Whoever reads this must be able to find the file and know what to do about it.
+    QString where = path;
+    if (QFile::encodeName(path) != m_target)
+        where += QStringLiteral(" (a link to ") + QFile::decodeName(m_target) + u')';
+    QString text = Format(QStringLiteral("Unable to write to %s: %s."), {where, reason});
+    if (!m_last)
+        text += QStringLiteral("\n\nThe changes are kept and written as soon as the file can be written again.");
+    throw EIniFileException(text);
 }
 
 // Honours the read-only bits even for a user (root) whom the OS would let write: a file or folder
 // without its owner's write bit is read-only, as the Windows read-only attribute is for everyone.
 // Returns whether the file exists, its status in *file.
-bool TIniFile::Impl::checkModeBits(struct stat* file) const
+bool TIniFile::Impl::checkModeBits(struct stat* file)
 {
+    // Replacing a file that cannot be read would lose what it holds.
     if (m_unreadable)
-        refuse();
+        refuse(m_readError.startsWith(QStringLiteral("it is")) ? m_readError
+                                                               : QStringLiteral("it cannot be read: ") + m_readError);
     bool exists = false;
     if (::stat(m_target.constData(), file) == 0) {
-        if (!S_ISREG(file->st_mode) || !(file->st_mode & S_IWUSR))
-            refuse();
+        if (S_ISDIR(file->st_mode))
+            refuse(QStringLiteral("it is a folder"));
+        if (!S_ISREG(file->st_mode))
+            refuse(QStringLiteral("it is not a regular file"));
+        if (!(file->st_mode & S_IWUSR))
+            refuse(QStringLiteral("the file is read-only"));
         exists = true;
     } else if (errno != ENOENT) {
-        refuse();
+        refuseErrno(errno);
     }
     struct stat st{};
     if (::stat(m_folder.constData(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))
-            refuse();
-    } else if (errno != ENOENT || !QDir().mkpath(QFile::decodeName(m_folder))) {
-        refuse();
+        if (!S_ISDIR(st.st_mode))
+            refuseErrno(ENOTDIR);
+        if (!(st.st_mode & S_IWUSR))
+            refuse(QStringLiteral("its folder is read-only"));
+    } else if (errno != ENOENT) {
+        refuseErrno(errno);
+    } else if (!QDir().mkpath(QFile::decodeName(m_folder))) {
+        refuse(QStringLiteral("its folder cannot be made"));
     }
     return exists;
 }
 
 // The new content is written to ".<name>.tmp-<pid>-<random>" and renamed over the file. The pid
 // and a lock held while the file is written tell a later store whether a left-over is a crash's.
-QByteArray temporaryPrefix(const QByteArray& target)
+// A name too long to leave room for the rest is shortened, with a hash of the whole name in place
+// of its end, so that any name the folder takes can be written.
+QByteArray temporaryPrefix(const QByteArray& folder, const QByteArray& target)
 {
     const qsizetype slash = target.lastIndexOf('/');
-    return "." + (slash < 0 ? target : target.sliced(slash + 1)) + ".tmp-";
+    QByteArray name = slash < 0 ? target : target.sliced(slash + 1);
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    // '.', ".tmp-", a pid of up to ten digits, '-' and 16 hexadecimal digits.
+    const qsizetype room = (limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX)) - (1 + 5 + 10 + 1 + 16);
+    if (name.size() > room) {
+        const QByteArray hash = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(8);
+        qsizetype keep = std::max<qsizetype>(0, room - 1 - hash.size());
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) // never half a character
+            --keep;
+        name = name.left(keep) + '~' + hash;
+    }
+    return "." + name + ".tmp-";
 }
 
-int TIniFile::Impl::createBeside(QByteArray* tempPath) const
+// With the old file's owner and mode (0600 for a new file) before a byte is written: the content is
+// never open to more people than the old file was, whatever the umask.
+int TIniFile::Impl::createBeside(QByteArray* tempPath, const struct stat* old) const
 {
-    const QByteArray prefix = m_folder + "/" + temporaryPrefix(m_target) + QByteArray::number(::getpid()) + "-";
+    const QByteArray prefix =
+        m_folder + "/" + temporaryPrefix(m_folder, m_target) + QByteArray::number(::getpid()) + "-";
     for (int attempt = 0; attempt < 16; ++attempt) {
         *tempPath = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX);
-            return fd;
-        }
-        if (errno != EEXIST)
+        const int fd = ::open(tempPath->constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
             return -1;
+        }
+        // Keeps the owner when root rewrites someone's file; where the OS refuses, the file is ours.
+        // Before the mode, which a change of owner may clear bits of.
+        if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
+        }
+        if (::fchmod(fd, old ? old->st_mode & 07777 : S_IRUSR | S_IWUSR) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(tempPath->constData());
+            errno = error;
+            return -1;
+        }
+        ::flock(fd, LOCK_EX);
+        return fd;
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -852,7 +994,7 @@ int TIniFile::Impl::createBeside(QByteArray* tempPath) const
 // older form, without a pid, goes once it has been left alone for a minute.
 void TIniFile::Impl::removeStaleTemporaries()
 {
-    const QByteArray prefix = temporaryPrefix(m_target);
+    const QByteArray prefix = temporaryPrefix(m_folder, m_target);
     DIR* dir = ::opendir(m_folder.constData());
     if (!dir)
         return;
@@ -978,11 +1120,11 @@ void TIniFile::Impl::checkWritable()
     const bool fileExists = checkModeBits(&file);
     if (!m_probed) {
         if (fileExists && ::access(m_target.constData(), W_OK) != 0)
-            refuse();
+            refuseErrno(errno);
         QByteArray temp;
-        const int fd = createBeside(&temp);
+        const int fd = createBeside(&temp, nullptr);
         if (fd < 0)
-            refuse();
+            refuseErrno(errno);
         ::close(fd);
         ::unlink(temp.constData());
         m_probed = true;
@@ -1016,7 +1158,9 @@ Section& TIniFile::Impl::sectionFor(const QString& name)
 void TIniFile::Impl::writeValue(const QString& section, const QString& ident, const QString& value)
 {
     ensureLoaded();
-    checkWritable();
+    // Kept writes are never refused: the store says what it could not do.
+    if (!m_keep)
+        checkWritable();
 
     Pending write{normalizeSection(section), normalizeKey(ident), flattenLineBreaks(value).toUtf8()};
     apply(write.section, write.key, write.bytes);
@@ -1131,54 +1275,181 @@ QByteArray TIniFile::Impl::serialize() const
 
 void TIniFile::Impl::flush()
 {
-    if (!m_dirty && m_journal.empty())
+    if (!pending())
         return;
+    Stored result = Stored::Done;
+    try {
+        // Without kept writes a store never waits: after its tries it writes, as it always did.
+        result = store(!m_keep || m_last);
+    } catch (const EIniFileException&) {
+        if (!m_keep)
+            throw;
+        retryLater();
+        // Said once; a store that still fails after that keeps quiet (the last store says it anew).
+        if (m_reported)
+            return;
+        m_reported = true;
+        throw;
+    }
+    if (result == Stored::Done) {
+        m_reported = false;
+        m_writeProblem.clear();
+        stopRetry();
+    } else {
+        retryLater();
+    }
+}
+
+void TIniFile::Impl::retryLater()
+{
+    if (m_last || !QCoreApplication::instance())
+        return;
+    if (!m_retry) {
+        m_retry = std::make_unique<QTimer>();
+        m_retry->setInterval(RetryMs);
+        m_retry->callOnTimeout([this] {
+            try {
+                flush();
+            } catch (...) { // said already
+            }
+        });
+    }
+    if (!m_retry->isActive())
+        m_retry->start();
+}
+
+void TIniFile::Impl::stopRetry()
+{
+    if (m_retry)
+        m_retry->stop();
+}
+
+TIniFile::Impl::Stored TIniFile::Impl::store(bool force)
+{
     // Written on top of the file as it is now, with whatever was added to it by hand meanwhile,
     // also during a batch: the batch spares the looks of single keys, never the one before a store.
     m_batchLooked = false;
+    if (m_loaded && resolveTarget())
+        m_contentStale = true;
     refresh();
     if (!m_dirty) {
         m_journal.clear();
-        return;
+        return Stored::Done;
     }
-    struct stat old{};
-    const bool hadOld = checkModeBits(&old);
-
-    if (!m_swept) {
-        removeStaleTemporaries();
-        m_swept = true;
-    }
-    const QByteArray data = serialize();
-    QByteArray temp;
-    const int fd = createBeside(&temp);
-    if (fd < 0)
-        refuse();
-    bool ok = writeAll(fd, data.constData(), data.size());
-    if (ok && hadOld) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-        // Keeps the owner when root rewrites someone's file; where the OS refuses, the file is ours.
-        if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    if (m_keep && m_unreadable && m_neverRead)
+        return Stored::Withheld;
+    const auto call = [this](StorePoint point, const QByteArray& temp) {
+        if (hook)
+            hook(point, QFile::decodeName(temp));
+    };
+    // The file as it was read, taken again; a hand edit shows in its size or its time.
+    const auto readAgain = [this] {
+        readDocument();
+        for (const Pending& write : m_journal)
+            apply(write.section, write.key, write.bytes);
+    };
+    const auto sameContent = [](const struct stat& st, const Identity& known) {
+        return known.exists && st.st_size == known.size && st.st_mtim.tv_sec == known.mtime.tv_sec &&
+               st.st_mtim.tv_nsec == known.mtime.tv_nsec;
+    };
+    constexpr int MaxTries = 8;
+    for (int attempt = 1;; ++attempt) {
+        const bool lastTry = attempt >= MaxTries;
+        struct stat old{};
+        const bool hadOld = checkModeBits(&old);
+        if (!m_swept) {
+            removeStaleTemporaries();
+            m_swept = true;
         }
+        const QByteArray data = serialize();
+        QByteArray temp;
+        const int fd = createBeside(&temp, hadOld ? &old : nullptr);
+        if (fd < 0)
+            refuseErrno(errno);
+        call(StorePoint::TemporaryCreated, temp);
+        bool ok = writeAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+        const auto fail = [&] {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temp.constData());
+            refuseErrno(error);
+        };
+        if (!ok)
+            fail();
+        call(StorePoint::BeforeRename, temp);
+        // The last look before the rename: an edit saved since the file was read would be lost.
+        if (!(currentIdentity() == m_known)) {
+            if (!lastTry || !force) {
+                ::close(fd);
+                ::unlink(temp.constData());
+                if (lastTry)
+                    return Stored::Busy;
+                readAgain();
+                if (!m_dirty) { // the edit holds the program's values already
+                    m_journal.clear();
+                    return Stored::Done;
+                }
+                continue;
+            }
+        }
+        struct stat written{};
+        ok = ::fstat(fd, &written) == 0 && ::rename(temp.constData(), m_target.constData()) == 0;
+        if (!ok)
+            fail();
+        call(StorePoint::AfterRename, temp);
+        // Makes the rename itself durable.
+        const int dir = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        // An editor that had the old file open may have written into it after the last look.
+        struct stat oldNow{};
+        const bool lateEdit = m_fileFd >= 0 && ::fstat(m_fileFd, &oldNow) == 0 && !sameContent(oldNow, m_known);
+        // The new file's status after the rename, which changes it; unless an edit came in already.
+        struct stat now{};
+        const Identity before = identityOf(written);
+        m_known = ::fstat(fd, &now) == 0 && sameContent(now, before) ? identityOf(now) : before;
+        const int oldFd = m_fileFd;
+        m_fileFd = -1;
+        keepFile(fd);
+        if (lateEdit && !lastTry) {
+            // Taken from the old file itself, which no name leads to any more.
+            QByteArray bytes;
+            char buffer[65536];
+            off_t at = 0;
+            for (;;) {
+                const ssize_t n = ::pread(oldFd, buffer, sizeof buffer, at);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                bytes.append(buffer, n);
+                at += n;
+            }
+            ::close(oldFd);
+            const Identity known = m_known;
+            m_preamble.clear();
+            m_sections.clear();
+            m_sectionIndex.clear();
+            m_bom = false;
+            m_style = LineEnd::Lf;
+            m_text = bytes;
+            parse(m_text);
+            m_dirty = false;
+            for (const Pending& write : m_journal)
+                apply(write.section, write.key, write.bytes);
+            m_known = known; // the file there now is the one just written
+            m_dirty = true;
+            continue;
+        }
+        if (oldFd >= 0)
+            ::close(oldFd);
+        m_dirty = false;
+        m_probed = false;
+        m_journal.clear();
+        return Stored::Done;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), m_target.constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
-        refuse();
-    }
-    // Makes the rename itself durable.
-    const int dir = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    m_dirty = false;
-    m_probed = false;
-    m_journal.clear();
-    // Taken after the rename, which may itself change the file's status.
-    m_known = currentIdentity();
 }
 
 TIniFile::TIniFile(const QString& fileName)
@@ -1189,6 +1460,8 @@ TIniFile::TIniFile(const QString& fileName)
 TIniFile::~TIniFile()
 {
     try {
+        if (!d->lastStore())
+            d->setLastStore();
         d->flush();
     } catch (const std::exception& e) {
         qWarning("%s", e.what());
@@ -1278,6 +1551,31 @@ void TIniFile::FinishBatch()
 void TIniFile::UpdateFile()
 {
     d->flush();
+}
+
+void TIniFile::SetKeepUnwritten(bool on)
+{
+    d->setKeepUnwritten(on);
+}
+
+void TIniFile::SetLastStore()
+{
+    d->setLastStore();
+}
+
+bool TIniFile::Pending() const
+{
+    return d->pending();
+}
+
+QString TIniFile::WriteProblem() const
+{
+    return d->writeProblem();
+}
+
+void TIniFile::SetStoreHook(std::function<void(StorePoint, const QString&)> hook)
+{
+    d->hook = std::move(hook);
 }
 
 } // namespace vcl

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vcl
@@ -63,6 +64,34 @@ public:
      *  an unmatched FinishBatch does nothing. */
     void StartBatch();
     void FinishBatch();
+
+    /** Off by default, where a write the file cannot take is refused at once. On: writes are never
+     *  refused; what cannot be stored (a read-only file, a full disk, a folder in the file's place,
+     *  a file that became unreadable, one that keeps changing during the store) stays in memory and
+     *  is tried again every RetryMs from the event loop, and at every store, until it is on disk.
+     *  UpdateFile raises only for a problem new since the last good store, with a message that
+     *  names the full path and the reason. A file that could not be read from the first look on is
+     *  never written over, and says nothing (the program reported it at start). */
+    void SetKeepUnwritten(bool on);
+    /** For the last store of a run, with SetKeepUnwritten on: nothing can be kept past it, so its
+     *  failure raises even when it was said before, and no retry is made afterwards. */
+    void SetLastStore();
+    /** Whether changes wait to be stored. */
+    bool Pending() const;
+    /** Why the last store failed ("Permission denied", "No space left on device"), or empty. */
+    QString WriteProblem() const;
+    static constexpr int RetryMs = 2000;
+
+    /** Where a store stands when its hook runs. */
+    enum class StorePoint
+    {
+        TemporaryCreated, // the new file exists beside the old one, with no byte in it yet
+        BeforeRename,     // the new file is written and synced; it replaces the old one next
+        AfterRename,      // the new file has replaced the old one, which the store still holds open
+    };
+    /** For tests: run at the given points of every store, with the new file's path, so that a test
+     *  can act exactly there (edit the file by hand, look at the new file's mode). */
+    void SetStoreHook(std::function<void(StorePoint, const QString& temporaryPath)> hook);
 
 private:
     class Impl;

@@ -66,9 +66,8 @@ void PreferencesStore::store()
         if (afterStore)
             afterStore();
     });
+    // A file unreadable from the start is never written over: the INI store itself holds back.
     vcl::TIniFile* ini = m_file ? m_file->Ini() : nullptr;
-    if (ini && !ini->ReadProblem().isEmpty())
-        return;
     std::exception_ptr first;
     const auto run = [&first](const Pass& pass) {
         try {
@@ -110,6 +109,9 @@ void PreferencesStore::runPending()
 void PreferencesStore::storeAtExit()
 {
     m_storedAtExit = true;
+    // A failure now is said again: no later store will write what is kept.
+    if (m_file)
+        m_file->LastStore();
     if (!vcl::SessionEnding()) {
         vcl::RunGuarded([this] { store(); });
         return;

@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,6 +30,9 @@ namespace
 {
 
 const QByteArray ActivateMessage = QByteArrayLiteral("activate\n");
+// The running program's answer: a program that has frozen accepts the connection (the kernel does)
+// but never answers.
+const QByteArray AnswerMessage = QByteArrayLiteral("ok\n");
 // A request is one short line; a peer that sends more without ending it is not a start of ours.
 constexpr qsizetype MaxLine = 64;
 
@@ -164,6 +168,11 @@ private:
             const qsizetype end = peer->line.indexOf('\n');
             if (end >= 0 || peer->line.size() >= MaxLine) {
                 const bool activate = peer->line.left(end + 1) == ActivateMessage;
+                // The socket is new and empty: a line this short goes at once or not at all.
+                if (activate) {
+                    [[maybe_unused]] const ssize_t sent =
+                        ::send(peer->fd, AnswerMessage.constData(), size_t(AnswerMessage.size()), MSG_NOSIGNAL);
+                }
                 drop(peer);
                 // Last: what it runs may stop the listening, and this object with it.
                 if (activate && m_owner.onActivate)
@@ -189,13 +198,71 @@ private:
     std::list<Peer> m_peers;
 };
 
+QString SingleInstance::SafeFolder(const QString& folder, bool make)
+{
+    if (!folder.startsWith(u'/'))
+        return {};
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    if (make && ::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return {};
+    // The folder itself, never a link planted in its place.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st{};
+    const bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                     (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    ::close(fd);
+    if (!own)
+        return {};
+    // Nobody else may move it away and put another in its place: its parent is the user's or
+    // root's, and one that others may write is sticky (as /tmp is).
+    struct stat parent{};
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray up = slash <= 0 ? QByteArray("/") : path.left(slash);
+    if (::stat(up.constData(), &parent) != 0 || (parent.st_uid != ::geteuid() && parent.st_uid != 0) ||
+        ((parent.st_mode & (S_IWGRP | S_IWOTH)) && !(parent.st_mode & S_ISVTX)))
+        return {};
+    return QFile::decodeName(path);
+}
+
+namespace
+{
+// The runtime folder, else a 0700 folder of the user's own: in the temporary folder under the
+// name Qt gives it, else in the cache folder. One that someone else made is passed over.
+QString guardFolder()
+{
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty()) {
+        const QString safe = SingleInstance::SafeFolder(runtime, false);
+        if (!safe.isEmpty())
+            return safe;
+    }
+    QString user;
+    if (const passwd* entry = ::getpwuid(::geteuid()))
+        user = QFile::decodeName(entry->pw_name);
+    if (user.isEmpty() || user.contains(u'/'))
+        user = QString::number(::geteuid());
+    const QString temporary =
+        SingleInstance::SafeFolder(QDir::tempPath() + QStringLiteral("/runtime-") + user, true);
+    if (!temporary.isEmpty())
+        return temporary;
+    QString cache = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
+    if (!cache.startsWith(u'/'))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(cache);
+    return SingleInstance::SafeFolder(cache + QStringLiteral("/tovra-alarm"), true);
+}
+} // namespace
+
 SingleInstance::SingleInstance(const QString& preferencesPath, const QString& runtimeFolder)
 {
-    QString folder = runtimeFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
+    const QString folder = runtimeFolder.isEmpty() ? guardFolder() : SafeFolder(runtimeFolder, false);
+    if (folder.isEmpty()) {
+        m_problem = QStringLiteral("no folder of the user's own for the lock (%1)")
+                        .arg(runtimeFolder.isEmpty() ? QStringLiteral("runtime folder") : runtimeFolder);
+        return;
+    }
     // A hash keeps the socket's path short (a local socket's path is limited to about 100 bytes).
     const QByteArray hash =
         QCryptographicHash::hash(identityOf(preferencesPath).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
@@ -229,6 +296,8 @@ bool stillNamed(int fd, const QByteArray& path)
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
 {
+    if (m_lockPath.isEmpty())
+        return Claim::First; // unguarded: problem() says why
     // A lock the kernel holds for this process: the lock of a program that has died is free again,
     // whatever its file holds, and taking it writes nothing to the disk.
     const QByteArray path = QFile::encodeName(m_lockPath);
@@ -241,18 +310,31 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
     };
     const QDeadlineTimer deadline(patience);
     for (;;) {
-        FileDescriptor lock(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        FileDescriptor lock(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
         if (lock.get() < 0)
             return unguarded();
+        struct stat st{};
+        if (::fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            errno = EPERM;
+            return unguarded();
+        }
         if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
             if (!stillNamed(lock.get(), path))
                 continue;
+            // The holder's process id, for a later start to name when this program does not answer.
+            const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+            if (::ftruncate(lock.get(), 0) == 0) {
+                [[maybe_unused]] const ssize_t written = ::pwrite(lock.get(), pid.constData(), size_t(pid.size()), 0);
+            }
             m_lockFd = lock.release();
             listen();
             return Claim::First;
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
             return unguarded();
+        char text[24] = {};
+        if (const ssize_t n = ::pread(lock.get(), text, sizeof text - 1, 0); n > 0)
+            m_holderPid = QByteArray(text, int(n)).trimmed().toLongLong();
         if (askHolder())
             return Claim::Forwarded;
         if (deadline.hasExpired())
@@ -326,6 +408,10 @@ bool SingleInstance::askHolder()
     }
     if (!sameUser(fd.get()))
         return false;
+    ucred peer{};
+    socklen_t peerLength = sizeof peer;
+    if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) == 0 && peer.pid > 0)
+        m_holderPid = peer.pid;
     const QDeadlineTimer writing(1000);
     qsizetype sent = 0;
     while (sent < ActivateMessage.size()) {
@@ -340,5 +426,20 @@ bool SingleInstance::askHolder()
         else
             return false;
     }
-    return true;
+    // Sent is not heard: only the holder's answer says that it runs.
+    const QDeadlineTimer answering(1000);
+    QByteArray answer;
+    while (answer.size() < AnswerMessage.size()) {
+        char buffer[8];
+        const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, 0);
+        if (n > 0)
+            answer.append(buffer, n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && errno == EAGAIN && waitFor(fd.get(), POLLIN, answering))
+            continue;
+        else
+            return false;
+    }
+    return answer.startsWith(AnswerMessage);
 }

@@ -10,8 +10,11 @@
 
 /** One program per preferences file: the first start holds a lock and listens on a Unix-domain
  *  socket, both named after the file's absolute path; a later start with the same file asks it to
- *  come forward and ends. A lock left by a program that no longer runs does not count. Only the
- *  same user's programs are heard. */
+ *  come forward, waits for its answer, and ends. A lock left by a program that no longer runs does
+ *  not count. Only the same user's programs are heard. The lock and the socket live only in a
+ *  folder that this user owns and nobody else may write: the runtime folder, else a 0700 folder of
+ *  the user's own (in the temporary folder, else in the cache folder); never in a folder that
+ *  someone else made. */
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -21,10 +24,11 @@ public:
     {
         First, // this program holds the file; go on starting
         Forwarded, // another program holds it and has been asked to come forward
-        NoAnswer, // another program holds it but does not answer
+        NoAnswer, // another program holds it but does not answer (holderPid() names it)
     };
 
-    /** `runtimeFolder`: where the lock and the socket live; empty for the user's runtime folder. */
+    /** `runtimeFolder`: where the lock and the socket live, if it is safe (see above); empty for
+     *  the user's runtime folder or its stand-ins. */
     explicit SingleInstance(const QString& preferencesPath, const QString& runtimeFolder = QString());
     ~SingleInstance() override;
 
@@ -43,6 +47,12 @@ public:
     QString socketPath() const { return m_socketPath; }
     /** Why the guard could not be set up, when claim() gave First without holding the lock. */
     QString problem() const { return m_problem; }
+    /** The process that holds the lock, after a claim that found one; 0 when unknown. */
+    qint64 holderPid() const { return m_holderPid; }
+
+    /** The folder where a user's lock and socket may go: `folder` if this user owns it and nobody
+     *  else may write it (made, with mode 0700, when `make` and it is missing), else empty. */
+    static QString SafeFolder(const QString& folder, bool make);
 
 private:
     class Listener;
@@ -53,6 +63,7 @@ private:
     QString m_lockPath;
     QString m_socketPath;
     QString m_problem;
+    qint64 m_holderPid = 0;
     int m_lockFd = -1;
     std::unique_ptr<Listener> m_server;
 };

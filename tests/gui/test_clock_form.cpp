@@ -5,6 +5,7 @@
 #include "app/Clock_Form.h"
 #include "app/Startup.h"
 #include "notify/Alarm_Form_Unit.h"
+#include "persist/KVIniComponents.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "services/Autostart.h"
@@ -252,6 +253,8 @@ TEST_F(ClockWindow, TicksWhileTheWindowsAreDestroyedFindNoFreedWindow)
     // loop in which the clock window, destroyed last, still ticks.
     const QByteArray folder = QFile::encodeName(m_config.path());
     ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    // Each store says its failure, rather than the first only.
+    Main_Form->KV_IniFile->SetKeepUnwritten(false);
     int ticks = 0;
     ScopedMessageCapture ticking([&ticks](const ShownMessage&) {
         if (Main_Form) {

@@ -7,6 +7,7 @@
 #include "app/Clock_Form.h"
 #include "app/Startup.h"
 #include "notify/Alarm_Form_Unit.h"
+#include "persist/KVIniComponents.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
@@ -987,14 +988,18 @@ TEST_F(SettingsStorage, AReadOnlyFileOrFolderAtExitShowsTheErrorAndKeepsTheOldFi
         const QByteArray target = QFile::encodeName(c.folder ? m_config.path() : iniPath());
         ASSERT_EQ(::chmod(target.constData(), c.folder ? 0555 : 0444), 0);
         m_boxes.clear();
+        // As the program ends: its exit store, then the windows.
+        Main_Form->Store().storeAtExit();
+        RemoveTerminationHandler();
         exitProgram();
 
+        // One box for both windows' changes, naming the file's full path and the reason.
         const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
-        ASSERT_EQ(errors.size(), 2); // the settings dialog's pass, then the clock window's
-        for (const ShownMessage& e : errors) {
-            EXPECT_EQ(e.caption, QStringLiteral("Tovra Alarm"));
-            EXPECT_EQ(e.text, QStringLiteral("Unable to write to TovraAlarm.INI"));
-        }
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].caption, QStringLiteral("Tovra Alarm"));
+        EXPECT_EQ(errors[0].text, QStringLiteral("Unable to write to ") + iniPath() +
+                                      (c.folder ? QStringLiteral(": its folder is read-only.")
+                                                : QStringLiteral(": the file is read-only.")));
         EXPECT_EQ(iniBytes(), before);
         // Nothing half-written is left beside it either.
         EXPECT_EQ(QDir(m_config.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("TovraAlarm")),
@@ -1111,28 +1116,53 @@ TEST_F(SettingsStorage, AnUnreadableFileIsReportedOnceAtStartAndNeverWrittenOver
     EXPECT_TRUE(QFileInfo(iniPath() + QStringLiteral("/inside")).isDir());
 }
 
-// A write refused at a change says so in the box; the store of the next change tries again.
-TEST_F(SettingsStorage, AStoreRefusedAtAChangeShowsTheErrorBox)
+// A store refused at a change says so in a box, once, with the full path and the reason; the
+// changes are kept, and written by the store's own retry once the file can take them, without
+// waiting for another change; a store of the next change does the same.
+TEST_F(SettingsStorage, AStoreRefusedAtAChangeShowsTheErrorBoxOnce_AndTheChangesAreKept)
 {
-    startProgram();
-    exitProgram();
-    const QByteArray before = iniBytes();
-    startProgram();
-    ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0555), 0);
-    m_boxes.clear();
-    Settings->AlarmList->SetChecked(0, false);
-    Main_Form->Store().runPending();
-    const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0].text, QStringLiteral("Unable to write to TovraAlarm.INI"));
-    EXPECT_EQ(iniBytes(), before);
+    const QString kept = QStringLiteral("\n\nThe changes are kept and written as soon as the file can be written again.");
+    struct Case
+    {
+        const char* name;
+        bool retry; // written by the store's retry rather than by the store of a new change
+    };
+    for (const Case& c : {Case{"next change", false}, Case{"retry", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        startProgram();
+        exitProgram();
+        const QByteArray before = iniBytes();
+        startProgram();
+        ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0555), 0);
+        m_boxes.clear();
+        Settings->AlarmList->SetChecked(0, false);
+        Main_Form->Store().runPending();
+        const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].text, QStringLiteral("Unable to write to ") + iniPath() +
+                                      QStringLiteral(": its folder is read-only.") + kept);
+        EXPECT_EQ(iniBytes(), before);
+        // Still refused: said once only.
+        Settings->CB_AlarmInFront->setChecked(false);
+        Main_Form->Store().runPending();
+        EXPECT_EQ(boxesOf(TMsgDlgType::mtError).size(), 1);
 
-    ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
-    Settings->CB_Agressive->setChecked(false);
-    Main_Form->Store().runPending();
-    EXPECT_EQ(boxesOf(TMsgDlgType::mtError).size(), 1);
-    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("Alarm1On")), QStringLiteral("0"));
-    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmAGressive")), QStringLiteral("0"));
+        ASSERT_EQ(::chmod(QFile::encodeName(m_config.path()).constData(), 0700), 0);
+        if (c.retry) {
+            Main_Form->KV_IniFile->Ini()->UpdateFile(); // what the store's retry timer runs
+        } else {
+            Settings->CB_Agressive->setChecked(false);
+            Main_Form->Store().runPending();
+            EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmAGressive")),
+                      QStringLiteral("0"));
+        }
+        EXPECT_EQ(boxesOf(TMsgDlgType::mtError).size(), 1);
+        EXPECT_FALSE(Main_Form->KV_IniFile->Ini()->Pending());
+        EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("Alarm1On")), QStringLiteral("0"));
+        EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmInFront")), QStringLiteral("0"));
+        exitProgram();
+    }
 }
 
 // A section and a comment added by hand while the program runs survive its stores.
@@ -1182,10 +1212,12 @@ TEST_F(SettingsStorage, ARefusedExitStoreShowsItsBox_OrAtTheSessionsEndWritesToS
         const QList<ShownMessage> errors = boxesOf(TMsgDlgType::mtError);
         if (sessionEnding) {
             EXPECT_TRUE(errors.isEmpty());
-            EXPECT_EQ(warnings, QStringList{QStringLiteral("Tovra Alarm: Unable to write to TovraAlarm.INI")});
+            EXPECT_EQ(warnings, QStringList{QStringLiteral("Tovra Alarm: Unable to write to ") + iniPath() +
+                                            QStringLiteral(": its folder is read-only.")});
         } else {
             ASSERT_EQ(errors.size(), 1);
-            EXPECT_EQ(errors[0].text, QStringLiteral("Unable to write to TovraAlarm.INI"));
+            EXPECT_EQ(errors[0].text,
+                      QStringLiteral("Unable to write to ") + iniPath() + QStringLiteral(": its folder is read-only."));
         }
         // The windows' destruction shows nothing more.
         exitProgram();

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
 
 using namespace std::chrono_literals;
 
@@ -36,6 +37,16 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
+    // A later start's claim, made beside this thread, whose event loop meanwhile lets the holder
+    // answer, as a holder in another process does.
+    static SingleInstance::Claim claimAnswered(SingleInstance& later)
+    {
+        auto claim = std::async(std::launch::async, [&later] { return later.claim(); });
+        while (claim.wait_for(0ms) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return claim.get();
+    }
+
     QTemporaryDir m_home;
     QTemporaryDir m_runtime;
 };
@@ -49,7 +60,7 @@ TEST_F(SingleInstanceGuard, ALaterStartWithTheSameFileAsksTheFirstToComeForward)
 
     for (int start = 1; start <= 2; ++start) {
         SingleInstance later(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
-        EXPECT_EQ(later.claim(), SingleInstance::Claim::Forwarded);
+        EXPECT_EQ(claimAnswered(later), SingleInstance::Claim::Forwarded);
         deliver(asked, start);
         EXPECT_EQ(asked, start);
     }
@@ -98,7 +109,7 @@ TEST_F(SingleInstanceGuard, PeersThatStaySilentOrSayOtherThingsNeitherActivateNo
 
     // The silent peer is still connected; a real start is heard all the same.
     SingleInstance later(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
-    EXPECT_EQ(later.claim(), SingleInstance::Claim::Forwarded);
+    EXPECT_EQ(claimAnswered(later), SingleInstance::Claim::Forwarded);
     deliver(asked, 1);
     EXPECT_EQ(asked, 1);
     ::close(silent);
@@ -149,7 +160,7 @@ TEST_F(SingleInstanceGuard, ALockAndSocketLeftByAProgramThatDiedDoNotBlockTheNex
     EXPECT_TRUE(next.problem().isEmpty()) << next.problem().toStdString();
     // It listens where the dead one left its socket.
     SingleInstance later(file, m_runtime.path());
-    EXPECT_EQ(later.claim(), SingleInstance::Claim::Forwarded);
+    EXPECT_EQ(claimAnswered(later), SingleInstance::Claim::Forwarded);
     deliver(asked, 1);
     EXPECT_EQ(asked, 1);
 }

@@ -1124,3 +1124,300 @@ TEST_F(IniFileTest, ManyWritesBetweenStores_Should_PutTheLastValueOfEachKeyOnTop
 }
 
 } // namespace
+
+namespace
+{
+
+using Point = TIniFile::StorePoint;
+
+void appendBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append)) << qPrintable(path);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A hand edit saved while a store runs (right before its rename, or into the old file right after
+// it) is merged and kept; an editor that never stops makes the store give up after a few tries.
+TEST_F(IniFileTest, AnEditMadeDuringAStore_Should_BeMerged_NotOverwritten)
+{
+    struct Case
+    {
+        const char* name;
+        Point point;
+        int edits; // how many stores in a row the editor interrupts
+        bool keep; // SetKeepUnwritten
+        QByteArray after; // the file after the store
+        bool pending;
+    };
+    const QByteArray merged = "[S]\nK=new\nHand1=1\n";
+    const Case cases[] = {
+        {"appended before the rename", Point::BeforeRename, 1, false, merged, false},
+        {"written into the old file after the rename", Point::AfterRename, 1, false, merged, false},
+        {"twice in a row", Point::BeforeRename, 2, false, "[S]\nK=new\nHand1=1\nHand2=2\n", false},
+        // Bounded: at the eighth try the store writes, and only that try's edit is lost.
+        {"without end, nothing kept", Point::BeforeRename, 1000, false,
+         "[S]\nK=new\nHand1=1\nHand2=2\nHand3=3\nHand4=4\nHand5=5\nHand6=6\nHand7=7\n", false},
+        // Kept: the store is put off, and the file holds every edit.
+        {"without end, kept", Point::BeforeRename, 1000, true,
+         "[S]\nK=old\nHand1=1\nHand2=2\nHand3=3\nHand4=4\nHand5=5\nHand6=6\nHand7=7\nHand8=8\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("race.ini");
+        writeBytes(file, "[S]\nK=old\n");
+        TIniFile ini(file);
+        ini.SetKeepUnwritten(c.keep);
+        EXPECT_EQ(ini.ReadString("S", "K", ""), "old");
+        ini.WriteString("S", "K", "new");
+        int made = 0;
+        int held = -1;
+        ini.SetStoreHook([&](Point point, const QString&) {
+            if (made >= c.edits)
+                return;
+            // As an editor does that has the file open when the program renames.
+            if (point == Point::BeforeRename && c.point == Point::AfterRename)
+                held = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (point != c.point)
+                return;
+            ++made;
+            const QByteArray line = "Hand" + QByteArray::number(made) + "=" + QByteArray::number(made) + "\n";
+            if (held >= 0) {
+                ASSERT_EQ(::write(held, line.constData(), size_t(line.size())), line.size());
+                ::close(held);
+                held = -1;
+            } else {
+                appendBytes(file, line);
+            }
+        });
+        ini.UpdateFile();
+        EXPECT_EQ(readBytes(file), c.after);
+        EXPECT_EQ(ini.Pending(), c.pending);
+        ini.SetStoreHook(nullptr);
+        ini.UpdateFile();
+        EXPECT_FALSE(ini.Pending());
+        EXPECT_TRUE(readBytes(file).startsWith("[S]\nK=new\n")) << readBytes(file).constData();
+        EXPECT_EQ(entries(m_dir.path()), QStringList{"race.ini"});
+        QFile::remove(file);
+    }
+}
+
+// The temporary file beside a long name must itself be a name the folder takes.
+TEST_F(IniFileTest, LongFileNames_Should_BeWritten_And_LeaveNoTemporaryFile)
+{
+    const QByteArray umlaut = "\xC3\xBC"; // two bytes: a shortened name must not end in half of it
+    const QByteArray names[] = {
+        QByteArray(200, 'a') + ".ini",
+        QByteArray(218, 'b') + ".ini", // 222 bytes: the longest that is not shortened
+        QByteArray(219, 'c') + ".ini",
+        QByteArray(246, 'd') + ".ini", // 250 bytes
+        QByteArray(251, 'e') + ".ini", // 255 bytes, the most a name may have
+        QByteArray(1, 'f') + umlaut.repeated(125) + ".ini",
+        QByteArray(2, 'g') + umlaut.repeated(124) + ".ini",
+    };
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.size());
+        const QString file = m_dir.path() + u'/' + QFile::decodeName(name);
+        {
+            TIniFile ini(file);
+            ini.WriteString("S", "K", "v1");
+            ini.UpdateFile();
+            ini.WriteString("S", "K", "v2");
+        }
+        EXPECT_EQ(readBytes(file), "[S]\nK=v2\n");
+        EXPECT_EQ(entries(m_dir.path()), QStringList{QFile::decodeName(name)});
+        QFile::remove(file);
+    }
+
+    // A left-over of such a name's crashed store is found and removed like any other.
+    const QString file = m_dir.path() + u'/' + QFile::decodeName(names[3]);
+    QString leftOver;
+    {
+        TIniFile ini(file);
+        ini.SetStoreHook([&](Point point, const QString& temp) {
+            if (point == Point::TemporaryCreated)
+                leftOver = temp;
+        });
+        ini.WriteString("S", "K", "v");
+        ini.UpdateFile();
+    }
+    ASSERT_FALSE(leftOver.isEmpty());
+    const QString dead = QFileInfo(leftOver).fileName().replace(QString::number(::getpid()) + "-",
+                                                                 QString::number(deadPid()) + "-");
+    writeBytes(m_dir.filePath(dead), "partial");
+    {
+        TIniFile ini(file);
+        ini.WriteString("S", "K", "w");
+    }
+    EXPECT_EQ(entries(m_dir.path()), QStringList{QFileInfo(file).fileName()});
+}
+
+// The new file is never open to more people than the old one, not even for a moment, whatever the
+// umask; a new file is the user's alone.
+TEST_F(IniFileTest, TheNewFile_Should_HaveTheFinalModeBeforeAByteIsWritten)
+{
+    struct Case
+    {
+        mode_t umask;
+        std::optional<mode_t> old; // the file's mode before the store, or no file
+    };
+    const Case cases[] = {
+        {000, std::nullopt}, {077, std::nullopt}, {022, std::nullopt},
+        {000, 0600},         {077, 0644},         {000, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << " old " << (c.old ? *c.old : 0));
+        const QString file = path("mode.ini");
+        QFile::remove(file);
+        if (c.old) {
+            writeBytes(file, "[S]\nK=old\n");
+            setMode(file, *c.old);
+        }
+        const mode_t want = c.old ? *c.old : 0600;
+        const mode_t saved = ::umask(c.umask);
+        {
+            TIniFile ini(file);
+            ini.SetStoreHook([&](Point point, const QString& temp) {
+                if (point == Point::AfterRename)
+                    return;
+                EXPECT_EQ(modeOf(temp), want) << (point == Point::TemporaryCreated ? "created" : "written");
+                if (point == Point::TemporaryCreated) {
+                    EXPECT_EQ(QFileInfo(temp).size(), 0);
+                }
+            });
+            ini.WriteString("S", "K", "new");
+            ini.UpdateFile();
+        }
+        ::umask(saved);
+        EXPECT_EQ(modeOf(file), want);
+        EXPECT_EQ(readBytes(file), "[S]\nK=new\n");
+    }
+}
+
+// A link put in the file's place while the program runs (the file moved into a dotfiles folder)
+// is written through, beside its target, and stays a link.
+TEST_F(IniFileTest, ALinkSwappedInWhileTheStoreIsOpen_Should_BeWrittenThrough_AndKept)
+{
+    const QString file = path("prefs.ini");
+    ASSERT_TRUE(QDir().mkpath(path("dotfiles")));
+    ASSERT_TRUE(QDir().mkpath(path("other")));
+    const QString moved = path("dotfiles/prefs.ini");
+    const QString second = path("other/prefs.ini");
+    writeBytes(file, "[S]\nA=1\n");
+    TIniFile ini(file);
+    ini.WriteInteger("S", "A", 2);
+    ini.UpdateFile();
+
+    // As stow does it: the file goes into the managed folder, a relative link takes its place.
+    ASSERT_EQ(::rename(QFile::encodeName(file).constData(), QFile::encodeName(moved).constData()), 0);
+    setMode(moved, 0640);
+    ASSERT_EQ(::symlink("dotfiles/prefs.ini", QFile::encodeName(file).constData()), 0);
+    appendBytes(moved, "Hand=1\n");
+    ini.WriteInteger("S", "A", 3);
+    ini.UpdateFile();
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(readBytes(moved), "[S]\nA=3\nHand=1\n");
+    EXPECT_EQ(modeOf(moved), 0640u);
+    EXPECT_EQ(entries(path("dotfiles")), QStringList{"prefs.ini"});
+
+    // The link turned to another file, in another folder.
+    writeBytes(second, "[S]\nA=1\nElse=1\n");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_EQ(::symlink(QFile::encodeName(second).constData(), QFile::encodeName(file).constData()), 0);
+    EXPECT_EQ(ini.ReadInteger("S", "Else", 0), 1);
+    ini.WriteInteger("S", "A", 4);
+    ini.UpdateFile();
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(readBytes(second), "[S]\nA=4\nElse=1\n");
+    EXPECT_EQ(readBytes(moved), "[S]\nA=3\nHand=1\n");
+    EXPECT_EQ(entries(path("other")), QStringList{"prefs.ini"});
+    EXPECT_EQ(entries(m_dir.path()), (QStringList{"dotfiles", "other", "prefs.ini"}));
+}
+
+} // namespace
+
+namespace
+{
+
+// With kept writes, what the file cannot take stays in memory: the failure is said once, with the
+// full path and the reason, and the changes reach the file once it can take them.
+TEST_F(IniFileTest, KeptWrites_Should_BeSaidOnce_WithPathAndReason_AndWrittenWhenTheFileCanTakeThem)
+{
+    const QString kept = "\n\nThe changes are kept and written as soon as the file can be written again.";
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& file)> spoil, mend;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"file read-only", [](const QString& f) { setMode(f, 0444); }, [](const QString& f) { setMode(f, 0644); },
+         "the file is read-only"},
+        {"folder read-only", [](const QString& f) { setMode(QFileInfo(f).path(), 0555); },
+         [](const QString& f) { setMode(QFileInfo(f).path(), 0755); }, "its folder is read-only"},
+        {"a folder in its place",
+         [](const QString& f) {
+             ASSERT_TRUE(QFile::rename(f, f + ".saved"));
+             ASSERT_TRUE(QDir().mkdir(f));
+         },
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().rmdir(f));
+             ASSERT_TRUE(QFile::rename(f + ".saved", f));
+         },
+         "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(path("k")));
+        const QString file = path("k/kept.ini");
+        writeBytes(file, "[S]\nA=0\n; hand\n");
+        TIniFile ini(file);
+        ini.SetKeepUnwritten(true);
+        ini.WriteInteger("S", "A", 1);
+        ini.UpdateFile();
+        c.spoil(file);
+        EXPECT_NO_THROW(ini.WriteInteger("S", "A", 2));
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message(), "Unable to write to " + file + ": " + c.reason + "." + kept);
+        }
+        EXPECT_EQ(ini.WriteProblem(), c.reason);
+        ini.WriteInteger("S", "B", 3);
+        EXPECT_NO_THROW(ini.UpdateFile()) << "said once";
+        EXPECT_TRUE(ini.Pending());
+        c.mend(file);
+        ini.UpdateFile();
+        EXPECT_FALSE(ini.Pending());
+        EXPECT_EQ(ini.WriteProblem(), "");
+        EXPECT_EQ(readBytes(file), "[S]\nA=2\nB=3\n; hand\n");
+
+        // Failing again after a good store is new: said again. The last store says it even when
+        // it was said before, and without the promise.
+        c.spoil(file);
+        ini.WriteInteger("S", "A", 4);
+        EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+        EXPECT_NO_THROW(ini.UpdateFile());
+        ini.SetLastStore();
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "no error at the last store";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message(), "Unable to write to " + file + ": " + c.reason + ".");
+        }
+        c.mend(file);
+        QDir(path("k")).removeRecursively();
+    }
+
+    // A file that could not be read from the first look on is never written over, silently.
+    ASSERT_TRUE(QDir().mkpath(path("start.ini")));
+    TIniFile unreadable(path("start.ini"));
+    unreadable.SetKeepUnwritten(true);
+    unreadable.WriteInteger("S", "A", 1);
+    EXPECT_NO_THROW(unreadable.UpdateFile());
+    EXPECT_TRUE(unreadable.Pending());
+    EXPECT_TRUE(QFileInfo(path("start.ini")).isDir());
+}
+
+} // namespace

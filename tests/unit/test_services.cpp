@@ -2,6 +2,7 @@
 #include "services/AlarmSound.h"
 #include "services/Autostart.h"
 #include "services/PresenceSource.h"
+#include "services/SingleInstance.h"
 
 #include "platform/DateTime.h"
 
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -592,6 +595,91 @@ TEST(PresenceFallback, NoneThatWorksIsUnavailableWithoutAnEvent)
     chain->watch(60'000);
     EXPECT_TRUE(f.events.empty());
     EXPECT_FALSE(f.chain({})->available());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The single-instance guard's folder: the user's own, which nobody else may write
+
+TEST(GuardFolder, OnlyAFolderOfTheUsersOwnThatNobodyElseMayWriteIsTaken)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto made = [&](const char* name, mode_t mode) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    const QString sticky = made("sticky", 01777);
+    const QString open = made("open", 0777);
+    struct Case
+    {
+        const char* name;
+        QString folder;
+        bool make;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"0700", made("private", 0700), false, true},
+        {"0755: others may read, not write", made("readable", 0755), false, true},
+        {"0775: the group may write", made("group", 0775), false, false},
+        {"0777", made("everyone", 0777), false, false},
+        {"missing, not to be made", dir.filePath("missing"), false, false},
+        {"missing, made", sticky + "/mine", true, true},
+        {"in a folder anyone may write and rename in", open + "/mine", true, false},
+        {"a link to a folder of the user's own", dir.filePath("link"), false, false},
+        {"a relative name", "relative", false, false},
+    };
+    ASSERT_TRUE(QFile::link(dir.filePath("private"), dir.filePath("link")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!SingleInstance::SafeFolder(c.folder, c.make).isEmpty(), c.taken);
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(sticky + "/mine").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    // Another user's folder, however closed, is never taken (this needs root to make).
+    if (::geteuid() == 0) {
+        const QString theirs = made("theirs", 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        EXPECT_TRUE(SingleInstance::SafeFolder(theirs, false).isEmpty());
+        EXPECT_TRUE(SingleInstance::SafeFolder(theirs, true).isEmpty());
+    }
+}
+
+TEST(GuardFolder, ALinkInTheLocksPlaceIsNotFollowed)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(runtime.isValid() && elsewhere.isValid());
+    const QString victim = elsewhere.filePath("victim");
+    SingleInstance guard(elsewhere.filePath("TovraAlarm.INI"), runtime.path());
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(guard.lockPath()).constData()), 0);
+    EXPECT_EQ(guard.claim(), SingleInstance::Claim::First);
+    EXPECT_FALSE(guard.problem().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(victim));
+}
+
+// A holder that has the lock and accepts connections, but whose event loop never runs (a frozen
+// program): a later start is not sent away as if it had been heard, and learns the holder's pid.
+TEST(GuardFolder, AHolderThatAcceptsButNeverAnswersIsNoAnswer_WithItsProcessId)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir home;
+    ASSERT_TRUE(runtime.isValid() && home.isValid());
+    SingleInstance first(home.filePath("TovraAlarm.INI"), runtime.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    ASSERT_TRUE(first.problem().isEmpty()) << first.problem().toStdString();
+    SingleInstance later(home.filePath("TovraAlarm.INI"), runtime.path());
+    EXPECT_EQ(later.claim(std::chrono::milliseconds(300)), SingleInstance::Claim::NoAnswer);
+    EXPECT_EQ(later.holderPid(), qint64(::getpid()));
+
+    // One that no longer listens is named by the pid in its lock file.
+    first.stopListening();
+    SingleInstance third(home.filePath("TovraAlarm.INI"), runtime.path());
+    EXPECT_EQ(third.claim(std::chrono::milliseconds(100)), SingleInstance::Claim::NoAnswer);
+    EXPECT_EQ(third.holderPid(), qint64(::getpid()));
 }
 
 } // namespace
