@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMoveEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -126,6 +127,10 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     m_model = new Reminder(this);
     // What the reminder says changed is shown at once, not at the next tick.
     connect(m_model, &Reminder::stateChanged, this, [this] {
+        // A tick shows what it changed once, at its end: a title written twice is two changes
+        // for every taskbar and status bar that follows it.
+        if (m_inTick)
+            return;
         UpdatePauseMenu();
         UpdateCaptions();
         if (m_tray)
@@ -353,17 +358,24 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     if (!Settings)
         return;
     Reminder* model = m_model;
+    m_inTick = true;
+    const auto tickEnds = qScopeGuard([this] { m_inTick = false; });
     const bool fire = model->tick();
     UpdateCaptions();
     if (const TAlarmSetting* current = model->currentAlarm())
         Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
         Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
-    if (fire && Alarm_Form)
+    if (fire && Alarm_Form) {
+        // The alarm window's own loop runs until it is answered: what changes meanwhile is shown.
+        m_inTick = false;
         FireCurrentAlarm();
+        m_inTick = true;
+    }
     // The dialog may have gone while the alarm window was up (the program ending).
     if (Settings)
         model->updateCurrentAlarm();
+    UpdatePauseMenu();
     if (m_tray)
         m_tray->Update();
 }

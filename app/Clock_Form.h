@@ -122,6 +122,7 @@ private:
     std::unique_ptr<PreferencesStore> m_store;
     /** The reminder: the settings dialog edits it, this window and the tray show it. */
     Reminder* m_model;
+    bool m_inTick = false;
     QPoint FStoredPlace; // the place the file holds, or will hold once the pending store has run
     std::int64_t FFirstShownMs = -1; // the platform's monotonic clock at the first showing
 };

@@ -523,6 +523,8 @@ TEST_F(Postponing, APostponementOutlastsARestartAndEndsWithItsAnswer)
     ASSERT_EQ(Settings->AlarmList->Count(), 1);
     alarm = Settings->AlarmAt(0);
     EXPECT_EQ(ms(alarm->FNextTime), ms(at(9, 55, 1))) << "the postponement was lost in the restart";
+    // The first tick after a start chooses the current alarm; the next shows it.
+    EXPECT_FALSE(tickAt(at(9, 49, 59)));
     EXPECT_FALSE(tickAt(at(9, 50, 0)));
     EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("5:01"));
     EXPECT_TRUE(tickAt(at(9, 55, 2)));
