@@ -40,12 +40,15 @@ void TBevelPanel::paintEvent(QPaintEvent* event)
     if (r.width() <= 0 || r.height() <= 0)
         return;
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Dark));
+    DrawLoweredBevel(painter, r, palette());
+}
+
+void DrawLoweredBevel(QPainter& painter, const QRect& r, const QPalette& palette)
+{
+    painter.setPen(palette.color(QPalette::Dark));
     painter.drawLine(r.topLeft(), r.topRight());
     painter.drawLine(r.topLeft(), r.bottomLeft());
-    // Lighter than the upper edges, yet darker than a light window's background, on which the
-    // highlight colour of a lowered bevel would vanish.
-    painter.setPen(palette().color(QPalette::Mid));
+    painter.setPen(palette.color(QPalette::Mid));
     painter.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
     painter.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
 }

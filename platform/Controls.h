@@ -21,6 +21,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QPainter;
 class QRadioButton;
 
 namespace vcl
@@ -37,6 +38,10 @@ void SetControlColor(QWidget* widget, TColor color);
 TColor ControlColor(const QWidget* widget);
 
 /** A panel that draws a one-pixel lowered bevel `border` pixels inside its edge. */
+/** The lines of a lowered bevel round `r`: dark above and left, lighter below and right, yet darker
+ *  than a light window's background, on which the highlight colour of a lowered bevel would vanish. */
+void DrawLoweredBevel(QPainter& painter, const QRect& r, const QPalette& palette);
+
 class TBevelPanel : public QFrame
 {
 public:

@@ -135,13 +135,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QRect r = rect();
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
-        painter.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
+        vcl::DrawLoweredBevel(painter, rect(), palette());
     }
 };
 } // namespace

@@ -27,6 +27,21 @@ E2E_APP_ARGS=()
 # the process and removes them at exit, so a program killed hard leaves them in /dev/shm.
 E2E_FAKED_PIDS=()
 
+# Waits up to 10 s for line $2 of file $1, which must start with $3; prints it.
+e2e_wait_line() {
+    local i line
+    for i in $(seq 1 100); do
+        line=$(sed -n "${2}p" "$1")
+        if [ -n "$line" ]; then
+            [[ "$line" == "$3"* ]] || e2e_fail "line $2: '$line', wanted '$3'; all: $(cat "$1")"
+            echo "$line"
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "no '$3' at line $2; all: $(cat "$1")"
+}
+
 e2e_log() { printf '[e2e %s] %s\n' "$(date +%T)" "$*" >&2; }
 e2e_fail() { e2e_log "FAIL: $*"; exit 1; }
 

@@ -6,19 +6,7 @@ e2e_start_desktop
 log="$E2E_TMP/probe.log"
 
 # Waits for line number $1 of the probe's output to start with $2; prints the line.
-presence_wait() {
-    local i line
-    for i in $(seq 1 100); do
-        line=$(sed -n "${1}p" "$log")
-        if [ -n "$line" ]; then
-            [[ "$line" == "$2"* ]] || e2e_fail "line $1: '$line', wanted '$2'; all: $(cat "$log")"
-            echo "$line"
-            return 0
-        fi
-        sleep 0.1
-    done
-    e2e_fail "no '$2' at line $1; all: $(cat "$log")"
-}
+presence_wait() { e2e_wait_line "$log" "$@"; }
 ms() { echo "$1" | cut -d' ' -f2; }
 
 xdotool mousemove 10 10

@@ -36,17 +36,9 @@ gnome() { # $1 command, $2 how many times it has been given
 gnome_wait ready
 
 presence_wait() { # $1 line number, $2 its start
-    local i line
-    for i in $(seq 1 100); do
-        line=$(sed -n "${1}p" "$log")
-        if [ -n "$line" ]; then
-            [[ "$line" == "$2"* ]] || e2e_fail "line $1: '$line', wanted '$2'; all: $(cat "$log")"
-            e2e_log "$line"
-            return 0
-        fi
-        sleep 0.1
-    done
-    e2e_fail "no '$2' at line $1; all: $(cat "$log")"
+    local line
+    line=$(e2e_wait_line "$log" "$@")
+    e2e_log "$line"
 }
 no_more_than() { [ "$(wc -l <"$log")" -eq "$1" ] || e2e_fail "unexpected event: $(cat "$log")"; }
 
