@@ -139,9 +139,7 @@ ClockTray::~ClockTray()
 TrayState ClockTray::State() const
 {
     TrayState state;
-    // Ticks go on while the windows are freed at exit: the settings dialog may be gone already.
-    if (Settings)
-        static_cast<ReminderState&>(state) = Settings->Model().state();
+    static_cast<ReminderState&>(state) = m_clock.Model().state();
     if (vcl::Application)
         state.minimized = vcl::Application->IsMinimized();
     return state;
