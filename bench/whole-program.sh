@@ -15,7 +15,11 @@
 #    from SIGTERM to the process's end, which stores the whole list.
 #    SIZES= (empty) leaves this part out.
 #
-# 3. With BEFORE=path/to/an/older/tovra-alarm: start-up and memory of that build too, taking turns
+# 3. Natural breaks on (5 minutes) beside off, the two idle over the same seconds: idle CPU and
+#    wakeups, where the presence source follows the desktop's events instead of asking. NATURAL=
+#    (empty) leaves this part out.
+#
+# 4. With BEFORE=path/to/an/older/tovra-alarm: start-up and memory of that build too, taking turns
 #    with the others, so that a change can be shown to cost nothing.
 #
 # Usage: [BEFORE=old/tovra-alarm] bench/whole-program.sh path/to/tovra-alarm path/to/bare-qt-clock [path/to/window-shown]
@@ -159,6 +163,28 @@ if [ -n "$BEFORE" ]; then
     printf '%-28s %12s %12s %8s\n' "RSS (KiB)" "$app_rss" "$before_rss" "$(ratio "$app_rss" "$before_rss")"
     printf '%-28s %12s %12s %8s\n' "idle CPU (µs/s)" "$app_cpu" "$before_cpu" "$(ratio "$app_cpu" "$before_cpu")"
     printf '%-28s %12s %12s %8s\n' "wakeups (switches/s)" "$app_sw" "$before_sw" "$(ratio "$app_sw" "$before_sw")"
+fi
+
+# ---- 3. natural breaks on beside off -----------------------------------------------------------
+if [ -n "${NATURAL-1}" ]; then
+    rm -rf "${XDG_CONFIG_HOME:?}"/*
+    write_alarms 1
+    for mode in off on; do
+        mkdir -p "$TMP/natural-$mode"
+        sed "s/^\[Settings\]\r$/[Settings]\r\nNaturalBreaks=$([ $mode = on ] && echo 1 || echo 0)\r\nNaturalBreakMinutes=5\r/" \
+            "$INI" >"$TMP/natural-$mode/TovraAlarm.INI"
+        printf '#!/bin/sh\nXDG_CONFIG_HOME=%s exec %s\n' "$TMP/natural-$mode" "$APP" >"$TMP/natural-$mode.sh"
+        chmod +x "$TMP/natural-$mode.sh"
+    done
+    grep -q '^NaturalBreaks=1' "$TMP/natural-on/TovraAlarm.INI" || { echo "natural breaks not set" >&2; exit 1; }
+    idle_figures "$IDLE" "$TMP/natural-off.sh" "$TMP/natural-on.sh" >"$TMP/natural"
+    read -r _ off_cpu off_sw < <(sed -n 1p "$TMP/natural")
+    read -r _ on_cpu on_sw < <(sed -n 2p "$TMP/natural")
+    echo
+    echo "Natural breaks on beside off (idle: ${IDLE} s after ${SETTLE} s, the two at once)"
+    printf '%-28s %12s %12s %8s %8s\n' "measure" "on" "off" "ratio" "goal"
+    printf '%-28s %12s %12s %8s %8s\n' "idle CPU (µs/s)" "$on_cpu" "$off_cpu" "$(ratio "$on_cpu" "$off_cpu")" "<= 1.05"
+    printf '%-28s %12s %12s %8s %8s\n' "wakeups (switches/s)" "$on_sw" "$off_sw" "$(ratio "$on_sw" "$off_sw")" "<= 1.05"
 fi
 
 # ---- 2. by the number of alarms ----------------------------------------------------------------

@@ -34,6 +34,15 @@ Reminder::Reminder(QObject* parent)
     : QObject(parent)
     , m_alarms(std::make_unique<vcl::TCheckListModel>())
 {
+    // An alarm that leaves the list, however it goes, is no longer current or postponed.
+    connect(m_alarms.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        for (int i = first; i <= last; ++i)
+            forget(alarmAt(i));
+    });
+    connect(m_alarms.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_current = nullptr;
+        m_postponed.reset();
+    });
 }
 
 Reminder::~Reminder()
