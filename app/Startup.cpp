@@ -3,6 +3,7 @@
 
 #include "Clock_Form.h"
 #include "CommandLine.h"
+#include "Control.h"
 #include "ProgramIcon.h"
 #include "about/About_Form.h"
 #include "notify/Alarm_Form_Unit.h"
@@ -25,6 +26,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -83,14 +85,21 @@ int RunProgram(int argc, char** argv)
     std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
     if (!commandLine.run)
         return commandLine.exitCode;
+    if (!commandLine.preferencesFile.isEmpty())
+        TMain_Form::SetPreferencesFile(commandLine.preferencesFile);
+    // Commands for a program that runs, and the history: no display, no window.
+    if (commandLine.control)
+        return RunControlCommand(commandLine, vcl::TIniFile::ResolvePath(TMain_Form::PreferencesFile()));
+    if (commandLine.history) {
+        std::fputs("tovra-alarm: no history is kept yet\n", stderr);
+        return 1;
+    }
     if (NoDisplayForPlatform(arguments)) {
         std::fputs("tovra-alarm: no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                    "start it in a desktop session\n",
                    stderr);
         return 1;
     }
-    if (!commandLine.preferencesFile.isEmpty())
-        TMain_Form::SetPreferencesFile(commandLine.preferencesFile);
 
     // 1. The platform initialises itself; the regional formats are read with it.
     // Placing windows, keeping the alarm on top and coming to the front need X11, so where both
@@ -161,6 +170,9 @@ int RunProgram(int argc, char** argv)
             vcl::desktop::SetForegroundWidget(modal);
     };
     application.CreateForm(Main_Form);
+    // Commands from the command line, answered from the model while the clock window lives.
+    std::optional<ControlServer> control;
+    control.emplace(services.singleInstance(), Main_Form->Model());
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetPresenceSource(&services.presenceSource());
     Main_Form->SetAlarmSound(&services.alarmSound());
@@ -177,6 +189,7 @@ int RunProgram(int argc, char** argv)
     // A start from now on waits for the lock, which is held until the preferences are stored.
     services.singleInstance().stopListening();
     services.singleInstance().onActivate = nullptr;
+    control.reset();
     // The exit store, while every window still exists, so that its error box stays until answered.
     if (Main_Form)
         Main_Form->Store().storeAtExit();
