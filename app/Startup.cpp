@@ -15,7 +15,9 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Termination.h"
+#include "reminder/History.h"
 #include "reminder/PreferencesStore.h"
+#include "reminder/Reminder.h"
 #include "services/Services.h"
 #include "services/SingleInstance.h"
 #include "services/TrayIcon.h"
@@ -90,10 +92,8 @@ int RunProgram(int argc, char** argv)
     // Commands for a program that runs, and the history: no display, no window.
     if (commandLine.control)
         return RunControlCommand(commandLine, vcl::TIniFile::ResolvePath(TMain_Form::PreferencesFile()));
-    if (commandLine.history) {
-        std::fputs("tovra-alarm: no history is kept yet\n", stderr);
-        return 1;
-    }
+    if (commandLine.history)
+        return PrintHistoryCsv(HistoryFile::DefaultPath(), stdout, stderr);
     if (NoDisplayForPlatform(arguments)) {
         std::fputs("tovra-alarm: no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                    "start it in a desktop session\n",
@@ -173,6 +173,10 @@ int RunProgram(int argc, char** argv)
     // Commands from the command line, answered from the model while the clock window lives.
     std::optional<ControlServer> control;
     control.emplace(services.singleInstance(), Main_Form->Model());
+    // Every event of the reminder, one line each in the history file.
+    HistoryFile history;
+    QObject::connect(&Main_Form->Model(), &Reminder::happened, &Main_Form->Model(),
+                     [&history](const ReminderEvent& event) { history.append(event); });
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetPresenceSource(&services.presenceSource());
     Main_Form->SetAlarmSound(&services.alarmSound());

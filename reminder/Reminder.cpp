@@ -323,12 +323,12 @@ bool Reminder::tick()
         endPause();
     }
     noticeSleep();
-    if (m_away && !paused() && m_current && !m_alarmUp && m_current->IsDue()
-        && vcl::WholeMs(m_current->FNextTime) != m_skippedMs) {
-        // The scan moves it on; the history says it was missed, once.
-        m_skippedMs = vcl::WholeMs(m_current->FNextTime);
+    // A due alarm that the user is away for is missed; the scan moves it on, and the history says
+    // so once, until it is no longer due.
+    const bool missed = m_away && !paused() && m_current && !m_alarmUp && m_current->IsDue();
+    if (missed && !m_skipped)
         record(ReminderEventKind::SkippedAway);
-    }
+    m_skipped = missed;
     if (m_away || paused() || !m_current || m_alarmUp)
         return false;
     if (const Postponement* p = postponement(); p && p->alarm == m_current)

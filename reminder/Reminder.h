@@ -234,8 +234,8 @@ private:
     bool m_away = false;
     std::optional<std::pair<std::int64_t, std::int64_t>> m_lastTick; // elapsed and monotonic ms
     bool m_alarmUp = false;
-    /** The occurrence last said to be skipped while the user was away, in whole ms of local time. */
-    std::int64_t m_skippedMs = -1;
+    /** The due alarm has been said to be missed while the user is away. */
+    bool m_skipped = false;
 };
 
 /** When a pause of `length` begun at `now` ends: that much real time on, or the start of tomorrow. */

@@ -106,4 +106,13 @@ for _ in $(seq 50); do kill -0 "$follower" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$follower" 2>/dev/null && e2e_fail "the follower did not end with the program"
 cli --status
 expect 1 '^$'
+
+# What happened is in the history, which needs no running program.
+cli --history --csv
+expect 0 '^time,event,alarm,detail'
+for row in ',fired,Time to stretch,$' ',postponed,Time to stretch,10$' ',paused,,30$' ',resumed,,early$' \
+    ',paused,,tomorrow$' ',postponed,Time to stretch,5$'; do
+    grep -q "^2025-03-03T10:[0-9:]*[+-][0-9:]*$row" <<<"$out" || e2e_fail "no row ...$row in the history"
+done
+[ ! -s "$E2E_TMP/cli.err" ] || e2e_fail "notes on the history: $(cat "$E2E_TMP/cli.err")"
 e2e_log ok
