@@ -15,6 +15,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Termination.h"
+#include "reminder/EventCommands.h"
 #include "reminder/History.h"
 #include "reminder/PreferencesStore.h"
 #include "reminder/Reminder.h"
@@ -177,6 +178,7 @@ int RunProgram(int argc, char** argv)
     HistoryFile history;
     QObject::connect(&Main_Form->Model(), &Reminder::happened, &Main_Form->Model(),
                      [&history](const ReminderEvent& event) { history.append(event); });
+    EventCommands commands(Main_Form->Model());
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetPresenceSource(&services.presenceSource());
     Main_Form->SetAlarmSound(&services.alarmSound());

@@ -32,6 +32,10 @@ struct ReminderOptions
     int naturalBreakMinutes = 5;
     /** The desktop's alarm sound as an alarm opens. */
     bool playSound = false;
+    /** Programs run as an alarm opens and as it is answered: a program and its arguments, split as
+     *  a desktop entry's Exec line is; empty for none. */
+    QString onAlarm;
+    QString onAnswer;
 
     bool operator==(const ReminderOptions&) const = default;
 };
