@@ -11,7 +11,9 @@
 #include "services/ControlProtocol.h"
 #include "services/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QThread>
 #include <QJsonValue>
 
 #include <cstdio>
@@ -101,6 +103,9 @@ ControlServer::ControlServer(SingleInstance& guard, Reminder& model)
 {
     m_guard.onRequest = [this](const control::Request& request) -> SingleInstance::ControlAnswer {
         using Kind = control::Request::Kind;
+        // Until the first tick no alarm is current: an answer now would say there is none.
+        if (!m_model.ticked())
+            return {control::ErrorAnswer(control::StillStarting())};
         switch (request.kind) {
         case Kind::Status:
             return {control::OkAnswer(StatusText(m_model))};
@@ -159,26 +164,42 @@ int RunControlCommand(const CommandLine& commandLine, const QString& preferences
     SingleInstance guard(preferencesPath);
     const bool follow = commandLine.control->kind == control::Request::Kind::Follow;
     int status = 0;
-    const SingleInstance::Asked asked =
-        guard.ask(control::RequestLine(*commandLine.control), [&](const QByteArray& line) {
-            const std::optional<control::Answer> answer = control::ParseAnswer(line);
-            if (!answer) {
-                std::fprintf(stderr, "tovra-alarm: the running program gave an answer that cannot be read\n");
-                status = 1;
-                return false;
-            }
-            if (!answer->ok) {
-                std::fprintf(stderr, "tovra-alarm: %s\n", qUtf8Printable(answer->text));
-                status = 1;
-                return false;
-            }
-            if (!answer->text.isEmpty()) {
-                std::fputs(qUtf8Printable(answer->text + u'\n'), stdout);
-                // A status bar reads each line as it comes.
-                std::fflush(stdout);
-            }
-            return follow;
-        });
+    bool starting = false;
+    const auto onLine = [&](const QByteArray& line) {
+        const std::optional<control::Answer> answer = control::ParseAnswer(line);
+        if (answer && !answer->ok && answer->text == control::StillStarting()) {
+            starting = true;
+            return false;
+        }
+        starting = false;
+        if (!answer) {
+            std::fprintf(stderr, "tovra-alarm: the running program gave an answer that cannot be read\n");
+            status = 1;
+            return false;
+        }
+        if (!answer->ok) {
+            std::fprintf(stderr, "tovra-alarm: %s\n", qUtf8Printable(answer->text));
+            status = 1;
+            return false;
+        }
+        if (!answer->text.isEmpty()) {
+            std::fputs(qUtf8Printable(answer->text + u'\n'), stdout);
+            // A status bar reads each line as it comes.
+            std::fflush(stdout);
+        }
+        return follow;
+    };
+    const QByteArray request = control::RequestLine(*commandLine.control);
+    SingleInstance::Asked asked = guard.ask(request, onLine);
+    // A program that is still loading its alarms is asked again, for a few seconds.
+    for (QDeadlineTimer patience(10000); starting && asked == SingleInstance::Asked::Answered;) {
+        if (patience.hasExpired()) {
+            std::fprintf(stderr, "tovra-alarm: %s\n", qUtf8Printable(control::StillStarting()));
+            return 1;
+        }
+        QThread::msleep(100);
+        asked = guard.ask(request, onLine);
+    }
     switch (asked) {
     case SingleInstance::Asked::Answered:
         return status;

@@ -171,9 +171,7 @@ int RunProgram(int argc, char** argv)
             vcl::desktop::SetForegroundWidget(modal);
     };
     application.CreateForm(Main_Form);
-    // Commands from the command line, answered from the model while the clock window lives.
     std::optional<ControlServer> control;
-    control.emplace(services.singleInstance(), Main_Form->Model());
     // Every event of the reminder, one line each in the history file.
     HistoryFile history;
     QObject::connect(&Main_Form->Model(), &Reminder::happened, &Main_Form->Model(),
@@ -189,6 +187,10 @@ int RunProgram(int argc, char** argv)
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);
     Main_Form->AttachTray(services.trayIcon());
+    // Commands from the command line, answered from the model once the alarms are loaded and the
+    // first tick has chosen the current one; one that comes before is told that the program is
+    // still starting, and asks again.
+    control.emplace(services.singleInstance(), Main_Form->Model());
     application.Run();
 
     // 9. Reverse order of creation.

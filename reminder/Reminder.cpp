@@ -318,6 +318,7 @@ void Reminder::noticeSleep()
 
 bool Reminder::tick()
 {
+    m_ticked = true;
     if (pauseOver()) {
         record(ReminderEventKind::Resumed);
         endPause();

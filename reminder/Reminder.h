@@ -188,6 +188,8 @@ public:
     void alarmsEdited();
 
     ReminderState state() const;
+    /** Whether the first tick has come: only then is the current alarm chosen. */
+    bool ticked() const { return m_ticked; }
 
 signals:
     void optionsChanged();
@@ -240,6 +242,7 @@ private:
     bool m_alarmUp = false;
     /** The due alarm has been said to be missed while the user is away. */
     bool m_skipped = false;
+    bool m_ticked = false;
 };
 
 /** When a pause of `length` begun at `now` ends: that much real time on, or the start of tomorrow. */

@@ -40,6 +40,11 @@ QByteArray oneLine(const QString& text)
 }
 } // namespace
 
+QString StillStarting()
+{
+    return QStringLiteral("the program is still starting");
+}
+
 QByteArray RequestLine(const Request& request)
 {
     QByteArray line = Version.toByteArray() + ' ';

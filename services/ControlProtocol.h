@@ -39,6 +39,9 @@ struct Request
     bool operator==(const Request&) const = default;
 };
 
+/** The error text of a program that cannot answer yet: the command line asks again. */
+QString StillStarting();
+
 /** The request line of `request`, with its newline. */
 QByteArray RequestLine(const Request& request);
 

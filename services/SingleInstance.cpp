@@ -225,7 +225,7 @@ private:
         if (const QString* error = std::get_if<QString>(&parsed)) {
             answer.line = control::ErrorAnswer(*error);
         } else if (!m_owner.onRequest) {
-            answer.line = control::ErrorAnswer(QStringLiteral("the program is still starting"));
+            answer.line = control::ErrorAnswer(control::StillStarting());
         } else {
             try {
                 answer = m_owner.onRequest(std::get<control::Request>(parsed));
@@ -236,6 +236,11 @@ private:
             }
         }
         if (!sendWhole(peer->fd, answer.line) || !answer.follow) {
+            // What is left of a long request is read first: a socket closed with unread data
+            // resets the connection, and the peer could lose the answer with it.
+            char rest[4096];
+            for (int i = 0; i < 16 && ::recv(peer->fd, rest, sizeof rest, MSG_DONTWAIT) > 0; ++i) {
+            }
             drop(peer);
             return;
         }
