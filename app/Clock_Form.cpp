@@ -437,6 +437,7 @@ void TMain_Form::FireCurrentAlarm()
         FAlarmSound->play();
     const int result = Alarm_Form->ShowModal();
     const int postponeMinutes = result == TAlarm_Form::mrPostpone ? Alarm_Form->FPostponeMinutes : 0;
+    const bool autoDismissed = Alarm_Form->FAutoDismissed;
     if (sound)
         FAlarmSound->stop();
 
@@ -449,7 +450,10 @@ void TMain_Form::FireCurrentAlarm()
     if (vcl::Application)
         vcl::Application->ProcessMessages();
     vcl::desktop::SetForegroundWindow(foreground);
-    model.answer(postponeMinutes > 0 ? AlarmAnswer::Postponed : AlarmAnswer::Dismissed, postponeMinutes);
+    model.answer(postponeMinutes > 0            ? AlarmAnswer::Postponed
+                 : autoDismissed            ? AlarmAnswer::AutoDismissed
+                                              : AlarmAnswer::Dismissed,
+                 postponeMinutes);
 }
 
 void TMain_Form::AttachTray(TrayIcon& icon)

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "services/ControlProtocol.h"
+
+#include <optional>
+
 /** What the command line asks for. Read before the platform starts, so that --help and --version
  *  need neither a display nor the preferences file. */
 struct CommandLine
@@ -15,6 +19,11 @@ struct CommandLine
     QString error; // for standard error
     /** The preferences file given with --config, made absolute; empty for the usual one. */
     QString preferencesFile;
+    /** A command for the program running on that file (--status, --pause, ...), sent instead of
+     *  starting. */
+    std::optional<control::Request> control;
+    /** --history --csv: print the history instead of starting. */
+    bool history = false;
 };
 
 /** Reads the arguments (the program's name first). Relative paths are taken against `currentDir`.

@@ -3,6 +3,7 @@
 
 #include "Clock_Form.h"
 #include "CommandLine.h"
+#include "Control.h"
 #include "ProgramIcon.h"
 #include "about/About_Form.h"
 #include "notify/Alarm_Form_Unit.h"
@@ -14,7 +15,10 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Termination.h"
+#include "reminder/EventCommands.h"
+#include "reminder/History.h"
 #include "reminder/PreferencesStore.h"
+#include "reminder/Reminder.h"
 #include "services/Services.h"
 #include "services/SingleInstance.h"
 #include "services/TrayIcon.h"
@@ -25,6 +29,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -83,14 +88,19 @@ int RunProgram(int argc, char** argv)
     std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
     if (!commandLine.run)
         return commandLine.exitCode;
+    if (!commandLine.preferencesFile.isEmpty())
+        TMain_Form::SetPreferencesFile(commandLine.preferencesFile);
+    // Commands for a program that runs, and the history: no display, no window.
+    if (commandLine.control)
+        return RunControlCommand(commandLine, vcl::TIniFile::ResolvePath(TMain_Form::PreferencesFile()));
+    if (commandLine.history)
+        return PrintHistoryCsv(HistoryFile::DefaultPath(), stdout, stderr);
     if (NoDisplayForPlatform(arguments)) {
         std::fputs("tovra-alarm: no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                    "start it in a desktop session\n",
                    stderr);
         return 1;
     }
-    if (!commandLine.preferencesFile.isEmpty())
-        TMain_Form::SetPreferencesFile(commandLine.preferencesFile);
 
     // 1. The platform initialises itself; the regional formats are read with it.
     // Placing windows, keeping the alarm on top and coming to the front need X11, so where both
@@ -161,6 +171,12 @@ int RunProgram(int argc, char** argv)
             vcl::desktop::SetForegroundWidget(modal);
     };
     application.CreateForm(Main_Form);
+    std::optional<ControlServer> control;
+    // Every event of the reminder, one line each in the history file.
+    HistoryFile history;
+    QObject::connect(&Main_Form->Model(), &Reminder::happened, &Main_Form->Model(),
+                     [&history](const ReminderEvent& event) { history.append(event); });
+    EventCommands commands(Main_Form->Model());
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetPresenceSource(&services.presenceSource());
     Main_Form->SetAlarmSound(&services.alarmSound());
@@ -171,12 +187,17 @@ int RunProgram(int argc, char** argv)
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);
     Main_Form->AttachTray(services.trayIcon());
+    // Commands from the command line, answered from the model once the alarms are loaded and the
+    // first tick has chosen the current one; one that comes before is told that the program is
+    // still starting, and asks again.
+    control.emplace(services.singleInstance(), Main_Form->Model());
     application.Run();
 
     // 9. Reverse order of creation.
     // A start from now on waits for the lock, which is held until the preferences are stored.
     services.singleInstance().stopListening();
     services.singleInstance().onActivate = nullptr;
+    control.reset();
     // The exit store, while every window still exists, so that its error box stays until answered.
     if (Main_Form)
         Main_Form->Store().storeAtExit();

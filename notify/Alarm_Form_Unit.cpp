@@ -248,6 +248,7 @@ void TAlarm_Form::FormShow(vcl::TObject*)
     BT_OK->setEnabled(false);
     BT_Postpone->setEnabled(false);
     FPostponeMinutes = 0;
+    FAutoDismissed = false;
 
     if (alarm && alarm->FAutoDismiss) {
         FCountdown = alarm->FDismissSeconds;
@@ -435,8 +436,10 @@ void TAlarm_Form::TM_DismissTimerTimer(vcl::TObject*)
         LB_AutodismissTime->setText(QStringLiteral("Auto Dismiss in ") + QString::number(FCountdown));
         LB_AutodismissTime->adjustSize();
         const TAlarmSetting* alarm = currentAlarm();
-        if (FCountdown <= 0 && alarm && alarm->FAutoDismiss)
+        if (FCountdown <= 0 && alarm && alarm->FAutoDismiss) {
+            FAutoDismissed = true;
             BT_OK->click();
+        }
     }
     // A hand-edited Dismiss of 0 or less counts nothing down: the window waits for its user, as an
     // alarm closed unseen would be missed.

@@ -44,6 +44,8 @@ public:
     QMenu* MN_Postpone;
     /** The minutes chosen under Postpone; 0 when the window was closed otherwise. */
     int FPostponeMinutes = 0;
+    /** The count-down closed the window, not its user. */
+    bool FAutoDismissed = false;
 
     /** The modal result of a close through Postpone, beside OK and Cancel. */
     static constexpr int mrPostpone = 100;

@@ -30,6 +30,42 @@ vcl::TDateTime PauseEnd(PauseLength length, vcl::TDateTime now)
     return std::floor(now) + 1;
 }
 
+namespace
+{
+struct EventName
+{
+    ReminderEventKind kind;
+    const char* name;
+};
+constexpr EventName EventNames[] = {
+    {ReminderEventKind::Fired, "fired"},
+    {ReminderEventKind::Ok, "ok"},
+    {ReminderEventKind::Postponed, "postponed"},
+    {ReminderEventKind::AutoDismissed, "auto-dismissed"},
+    {ReminderEventKind::SkippedAway, "skipped-away"},
+    {ReminderEventKind::Held, "held"},
+    {ReminderEventKind::Released, "released"},
+    {ReminderEventKind::Paused, "paused"},
+    {ReminderEventKind::Resumed, "resumed"},
+};
+} // namespace
+
+QString ReminderEventName(ReminderEventKind kind)
+{
+    for (const EventName& entry : EventNames)
+        if (entry.kind == kind)
+            return QString::fromLatin1(entry.name);
+    return {};
+}
+
+std::optional<ReminderEventKind> ReminderEventFromName(const QString& name)
+{
+    for (const EventName& entry : EventNames)
+        if (name == QLatin1String(entry.name))
+            return entry.kind;
+    return std::nullopt;
+}
+
 Reminder::Reminder(QObject* parent)
     : QObject(parent)
     , m_alarms(std::make_unique<vcl::TCheckListModel>())
@@ -128,16 +164,36 @@ bool Reminder::pauseOver() const
 
 void Reminder::pause(PauseLength length)
 {
-    const vcl::TDateTime now = vcl::Now();
-    const vcl::TDateTime until = PauseEnd(length, now);
+    if (const int minutes = PauseMinutes(length))
+        pauseFor(minutes);
+    else
+        startPause(PauseEnd(length, vcl::Now()), std::nullopt);
+}
+
+void Reminder::pauseFor(int minutes)
+{
+    minutes = std::max(1, minutes);
+    startPause(vcl::LocalAfterMs(vcl::Now(), std::int64_t{minutes} * 60'000), minutes);
+}
+
+void Reminder::startPause(vcl::TDateTime until, std::optional<int> minutes)
+{
     Pause p{until, vcl::LocalToUtcMs(until), std::nullopt};
-    if (const int minutes = PauseMinutes(length)) {
-        p.untilUtcMs = vcl::LocalToUtcMs(now) + std::int64_t{minutes} * 60'000;
-        p.endsAtMs = vcl::ElapsedMs() + std::int64_t{minutes} * 60'000;
+    if (minutes) {
+        p.untilUtcMs = vcl::LocalToUtcMs(vcl::Now()) + std::int64_t{*minutes} * 60'000;
+        p.endsAtMs = vcl::ElapsedMs() + std::int64_t{*minutes} * 60'000;
     }
     m_pause = p;
+    record(ReminderEventKind::Paused, minutes ? QString::number(*minutes) : QStringLiteral("tomorrow"));
     emit stateChanged();
     emit storeRequested();
+}
+
+void Reminder::record(ReminderEventKind kind, const QString& detail)
+{
+    const bool ofAlarm = kind != ReminderEventKind::Paused && kind != ReminderEventKind::Resumed;
+    emit happened(ReminderEvent{kind, vcl::LocalToUtcMs(vcl::Now()),
+                                ofAlarm && m_current ? m_current->FMessage : QString(), detail});
 }
 
 std::optional<std::int64_t> Reminder::pauseEndUtcMs() const
@@ -164,6 +220,7 @@ void Reminder::resume()
 {
     if (!m_pause)
         return;
+    record(ReminderEventKind::Resumed, QStringLiteral("early"));
     endPause();
 }
 
@@ -270,9 +327,18 @@ void Reminder::noticeSleep()
 
 bool Reminder::tick()
 {
-    if (pauseOver())
+    m_ticked = true;
+    if (pauseOver()) {
+        record(ReminderEventKind::Resumed);
         endPause();
+    }
     noticeSleep();
+    // A due alarm that the user is away for is missed; the scan moves it on, and the history says
+    // so once, until it is no longer due.
+    const bool missed = m_away && !paused() && m_current && !m_alarmUp && m_current->IsDue();
+    if (missed && !m_skipped)
+        record(ReminderEventKind::SkippedAway);
+    m_skipped = missed;
     if (m_away || paused() || !m_current || m_alarmUp)
         return false;
     if (const Postponement* p = postponement(); p && p->alarm == m_current)
@@ -283,29 +349,51 @@ bool Reminder::tick()
 void Reminder::alarmShown()
 {
     m_alarmUp = true;
+    record(ReminderEventKind::Fired);
     emit stateChanged();
 }
 
 void Reminder::answer(AlarmAnswer answer, int postponeMinutes)
 {
     m_alarmUp = false;
+    const bool postponing = answer == AlarmAnswer::Postponed && postponeMinutes > 0;
+    record(postponing                             ? ReminderEventKind::Postponed
+           : answer == AlarmAnswer::AutoDismissed ? ReminderEventKind::AutoDismissed
+                                                  : ReminderEventKind::Ok,
+           postponing ? QString::number(postponeMinutes) : QString());
     // A postponement answered is over, in the file too.
     if (m_postponed)
         emit storeRequested();
     m_postponed.reset();
     if (TAlarmSetting* alarm = m_current) {
         // Postponed, it comes back that long after the window closed; its schedule restarts after that.
-        if (answer == AlarmAnswer::Postponed && postponeMinutes > 0) {
-            const std::int64_t ms = std::int64_t{postponeMinutes} * 60'000;
-            const std::int64_t untilUtc = vcl::LocalToUtcMs(vcl::Now()) + ms;
-            alarm->FNextTime = vcl::UtcMsToLocal(untilUtc);
-            m_postponed = Postponement{alarm, alarm->FNextTime, untilUtc, vcl::ElapsedMs() + ms};
-            emit storeRequested();
-        } else {
+        if (postponing)
+            postponeCurrent(postponeMinutes);
+        else
             alarm->Reset();
-        }
     }
     emit stateChanged();
+}
+
+void Reminder::postponeCurrent(int minutes)
+{
+    TAlarmSetting* alarm = m_current;
+    const std::int64_t ms = std::int64_t{minutes} * 60'000;
+    const std::int64_t untilUtc = vcl::LocalToUtcMs(vcl::Now()) + ms;
+    alarm->FNextTime = vcl::UtcMsToLocal(untilUtc);
+    m_postponed = Postponement{alarm, alarm->FNextTime, untilUtc, vcl::ElapsedMs() + ms};
+    emit storeRequested();
+}
+
+bool Reminder::postpone(int minutes)
+{
+    if (!m_current || m_alarmUp || minutes < 1)
+        return false;
+    record(ReminderEventKind::Postponed, QString::number(minutes));
+    postponeCurrent(minutes);
+    updateCurrentAlarm();
+    emit stateChanged();
+    return true;
 }
 
 void Reminder::reset()
@@ -313,6 +401,8 @@ void Reminder::reset()
     if (m_current)
         m_current->Reset();
     updateCurrentAlarm();
+    // The scan compares with the time that Reset has already moved: the change is said here.
+    emit stateChanged();
 }
 
 void Reminder::test(TAlarmSetting* alarm)

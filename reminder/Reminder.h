@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,10 @@ struct ReminderOptions
     int naturalBreakMinutes = 5;
     /** The desktop's alarm sound as an alarm opens. */
     bool playSound = false;
+    /** Programs run as an alarm opens and as it is answered: a program and its arguments, split as
+     *  a desktop entry's Exec line is; empty for none. */
+    QString onAlarm;
+    QString onAnswer;
 
     bool operator==(const ReminderOptions&) const = default;
 };
@@ -51,6 +56,43 @@ enum class AlarmAnswer
     Dismissed,
     /** Postpone: the alarm comes back after the minutes chosen. */
     Postponed,
+    /** The window's count-down closed it: as Dismissed, but the user may not have seen it. */
+    AutoDismissed,
+};
+
+/** What happened to the reminder, as its history keeps it. */
+enum class ReminderEventKind
+{
+    Fired,
+    Ok,
+    Postponed,
+    AutoDismissed,
+    SkippedAway,
+    // Holds keep a due alarm back while a reason stands; no hold source reports yet.
+    Held,
+    Released,
+    Paused,
+    Resumed,
+};
+
+/** The word of an event in the history: "fired", "ok", "postponed", "auto-dismissed", "skipped-away",
+ *  "held", "released", "paused", "resumed". */
+QString ReminderEventName(ReminderEventKind kind);
+/** The event of a word; none for another. */
+std::optional<ReminderEventKind> ReminderEventFromName(const QString& name);
+
+struct ReminderEvent
+{
+    ReminderEventKind kind = ReminderEventKind::Fired;
+    /** When, in ms since 1970 UTC. */
+    std::int64_t utcMs = 0;
+    /** The alarm's message, when the event is an alarm's. */
+    QString alarm;
+    /** What else it carries: the minutes of a postponement or a pause ("tomorrow" for a pause until
+     *  then), the reason of a hold, "early" for a pause ended by the user. */
+    QString detail;
+
+    bool operator==(const ReminderEvent&) const = default;
 };
 
 /** What the reminder stands at, for views that draw it (the tray). */
@@ -103,6 +145,8 @@ public:
     /** The same moment in ms since 1970 UTC, as the file keeps it. */
     std::optional<std::int64_t> pauseEndUtcMs() const;
     void pause(PauseLength length);
+    /** A pause of `minutes` of real time from now (1 or more). */
+    void pauseFor(int minutes);
     /** A pause stored before (ms since 1970 UTC): one whose end has passed is none. */
     void restorePause(std::int64_t untilUtcMs);
     /** Ends a pause early; every alarm's schedule starts afresh from now. */
@@ -131,6 +175,10 @@ public:
     void alarmShown();
     /** The alarm window closed with `answer`. */
     void answer(AlarmAnswer answer, int postponeMinutes = 0);
+    /** Postpones the current alarm by `minutes` from now while no alarm window is up, as Postpone in
+     *  its window would; false when there is no current alarm or a window is up (that window's
+     *  answer carries a postponement). */
+    bool postpone(int minutes);
     /** "Reset": the current alarm's schedule restarts from now. */
     void reset();
     /** Test: `alarm` falls due half a second from now. */
@@ -140,6 +188,8 @@ public:
     void alarmsEdited();
 
     ReminderState state() const;
+    /** Whether the first tick has come: only then is the current alarm chosen. */
+    bool ticked() const { return m_ticked; }
 
 signals:
     void optionsChanged();
@@ -147,6 +197,8 @@ signals:
     void stateChanged();
     /** Something the preferences file keeps has changed. */
     void storeRequested();
+    /** Something the history keeps happened. */
+    void happened(const ReminderEvent& event);
 
 private:
     struct Pause
@@ -165,6 +217,9 @@ private:
     };
 
     void endPause();
+    void startPause(vcl::TDateTime until, std::optional<int> minutes);
+    void postponeCurrent(int minutes);
+    void record(ReminderEventKind kind, const QString& detail = QString());
     bool pauseOver() const;
     /** The postponement, while it still stands for its alarm. */
     const Postponement* postponement() const;
@@ -185,6 +240,9 @@ private:
     bool m_away = false;
     std::optional<std::pair<std::int64_t, std::int64_t>> m_lastTick; // elapsed and monotonic ms
     bool m_alarmUp = false;
+    /** The due alarm has been said to be missed while the user is away. */
+    bool m_skipped = false;
+    bool m_ticked = false;
 };
 
 /** When a pause of `length` begun at `now` ends: that much real time on, or the start of tomorrow. */

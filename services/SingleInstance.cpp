@@ -2,6 +2,7 @@
 #include "SingleInstance.h"
 
 #include "platform/Forms.h"
+#include "services/ControlProtocol.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -13,9 +14,11 @@
 #include <QThread>
 
 #include <cerrno>
+#include <exception>
 #include <cstring>
 #include <list>
 #include <utility>
+#include <variant>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -34,7 +37,8 @@ const QByteArray ActivateMessage = QByteArrayLiteral("activate\n");
 // but never answers.
 const QByteArray AnswerMessage = QByteArrayLiteral("ok\n");
 // A request is one short line; a peer that sends more without ending it is not a start of ours.
-constexpr qsizetype MaxLine = 64;
+constexpr qsizetype MaxLine = control::MaxRequestLine;
+static_assert(MaxLine > 9, "activate must fit");
 
 // The same file reached through a link in its folder's path is the same file: the folder is taken
 // by its canonical path where it exists. The file itself may not exist yet.
@@ -69,7 +73,8 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
 {
     for (;;) {
         pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
+        const int timeout = deadline.isForever() ? -1 : static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+        const int ready = ::poll(&entry, 1, timeout);
         if (ready > 0)
             return (entry.revents & events) != 0;
         if (ready == 0 || errno != EINTR)
@@ -129,6 +134,7 @@ private:
         int fd;
         QSocketNotifier* notifier;
         QByteArray line;
+        bool following = false;
     };
 
     void acceptAll()
@@ -164,22 +170,82 @@ private:
                 drop(peer);
                 return;
             }
+            if (peer->following)
+                continue; // a follower has nothing more to say; only its leaving counts
             peer->line.append(buffer, n);
             const qsizetype end = peer->line.indexOf('\n');
             if (end >= 0 || peer->line.size() >= MaxLine) {
-                const bool activate = peer->line.left(end + 1) == ActivateMessage;
-                // The socket is new and empty: a line this short goes at once or not at all.
-                if (activate) {
-                    [[maybe_unused]] const ssize_t sent =
-                        ::send(peer->fd, AnswerMessage.constData(), size_t(AnswerMessage.size()), MSG_NOSIGNAL);
+                const QByteArray line = peer->line.left(end >= 0 ? end + 1 : peer->line.size());
+                const bool activate = line == ActivateMessage;
+                if (!activate) {
+                    answer(peer, line, end >= 0);
+                    return;
                 }
+                // The socket is new and empty: a line this short goes at once or not at all.
+                [[maybe_unused]] const ssize_t sent =
+                    ::send(peer->fd, AnswerMessage.constData(), size_t(AnswerMessage.size()), MSG_NOSIGNAL);
                 drop(peer);
                 // Last: what it runs may stop the listening, and this object with it.
-                if (activate && m_owner.onActivate)
+                if (m_owner.onActivate)
                     vcl::RunGuarded(m_owner.onActivate);
                 return;
             }
         }
+    }
+
+public:
+    void publish(const QByteArray& line)
+    {
+        for (auto peer = m_peers.begin(); peer != m_peers.end();) {
+            const auto next = std::next(peer);
+            // A follower that does not read keeps its buffer full: it is let go rather than sent
+            // half a line.
+            if (peer->following && !sendWhole(peer->fd, line))
+                drop(peer);
+            peer = next;
+        }
+    }
+
+private:
+    static bool sendWhole(int fd, const QByteArray& line)
+    {
+        for (;;) {
+            const ssize_t n = ::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n == line.size();
+        }
+    }
+
+    void answer(std::list<Peer>::iterator peer, const QByteArray& line, bool whole)
+    {
+        SingleInstance::ControlAnswer answer;
+        const auto parsed = whole ? control::ParseRequest(line) : std::variant<control::Request, QString>(
+                                                                      QStringLiteral("request too long"));
+        if (const QString* error = std::get_if<QString>(&parsed)) {
+            answer.line = control::ErrorAnswer(*error);
+        } else if (!m_owner.onRequest) {
+            answer.line = control::ErrorAnswer(control::StillStarting());
+        } else {
+            try {
+                answer = m_owner.onRequest(std::get<control::Request>(parsed));
+            } catch (const std::exception& e) {
+                answer = {control::ErrorAnswer(QString::fromLocal8Bit(e.what())), false};
+            } catch (...) {
+                answer = {control::ErrorAnswer(QStringLiteral("the request failed")), false};
+            }
+        }
+        if (!sendWhole(peer->fd, answer.line) || !answer.follow) {
+            // What is left of a long request is read first: a socket closed with unread data
+            // resets the connection, and the peer could lose the answer with it.
+            char rest[4096];
+            for (int i = 0; i < 16 && ::recv(peer->fd, rest, sizeof rest, MSG_DONTWAIT) > 0; ++i) {
+            }
+            drop(peer);
+            return;
+        }
+        peer->following = true;
+        peer->line.clear();
     }
 
     void drop(std::list<Peer>::iterator peer)
@@ -379,14 +445,20 @@ void SingleInstance::stopListening()
     m_server.reset();
 }
 
-bool SingleInstance::askHolder()
+void SingleInstance::publish(const QByteArray& line)
+{
+    if (m_server)
+        m_server->publish(line);
+}
+
+int SingleInstance::connectHolder()
 {
     sockaddr_un address;
     if (!addressOf(m_socketPath, address))
-        return false;
-    const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        return -1;
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (fd.get() < 0)
-        return false;
+        return -1;
     // A holder that does not answer within a second is not waited for any longer here.
     const QDeadlineTimer connecting(1000);
     for (;;) {
@@ -399,33 +471,48 @@ bool SingleInstance::askHolder()
             continue;
         }
         if (errno != EINPROGRESS || !waitFor(fd.get(), POLLOUT, connecting))
-            return false;
+            return -1;
         int error = 0;
         socklen_t length = sizeof error;
         if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-            return false;
+            return -1;
         break;
     }
     if (!sameUser(fd.get()))
-        return false;
+        return -1;
     ucred peer{};
     socklen_t peerLength = sizeof peer;
     if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) == 0 && peer.pid > 0)
         m_holderPid = peer.pid;
+    return fd.release();
+}
+
+namespace
+{
+bool sendAll(int fd, const QByteArray& data)
+{
     const QDeadlineTimer writing(1000);
     qsizetype sent = 0;
-    while (sent < ActivateMessage.size()) {
-        const ssize_t n = ::send(fd.get(), ActivateMessage.constData() + sent,
-                                 static_cast<size_t>(ActivateMessage.size() - sent), MSG_NOSIGNAL);
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.constData() + sent, static_cast<size_t>(data.size() - sent), MSG_NOSIGNAL);
         if (n > 0)
             sent += n;
         else if (n < 0 && errno == EINTR)
             continue;
-        else if (n < 0 && errno == EAGAIN && waitFor(fd.get(), POLLOUT, writing))
+        else if (n < 0 && errno == EAGAIN && waitFor(fd, POLLOUT, writing))
             continue;
         else
             return false;
     }
+    return true;
+}
+} // namespace
+
+bool SingleInstance::askHolder()
+{
+    const FileDescriptor fd(connectHolder());
+    if (fd.get() < 0 || !sendAll(fd.get(), ActivateMessage))
+        return false;
     // Sent is not heard: only the holder's answer says that it runs.
     const QDeadlineTimer answering(1000);
     QByteArray answer;
@@ -442,4 +529,49 @@ bool SingleInstance::askHolder()
             return false;
     }
     return answer.startsWith(AnswerMessage);
+}
+
+SingleInstance::Asked SingleInstance::ask(const QByteArray& request, const std::function<bool(const QByteArray&)>& onLine,
+                                          std::chrono::milliseconds patience)
+{
+    if (m_socketPath.isEmpty())
+        return Asked::NoProgram;
+    const FileDescriptor fd(connectHolder());
+    if (fd.get() < 0)
+        return Asked::NoProgram;
+    if (!sendAll(fd.get(), request))
+        return Asked::NoAnswer;
+    // The first answer within `patience`; a program that follows may then stay silent for hours.
+    QDeadlineTimer answering(patience);
+    bool answered = false;
+    QByteArray pending;
+    for (;;) {
+        const qsizetype end = pending.indexOf('\n');
+        if (end >= 0) {
+            const QByteArray line = pending.left(end + 1);
+            pending.remove(0, end + 1);
+            answered = true;
+            if (!onLine(line))
+                return Asked::Answered;
+            continue;
+        }
+        if (pending.size() > MaxAnswerLine)
+            return answered ? Asked::Answered : Asked::NoAnswer;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, 0);
+        if (n > 0) {
+            pending.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (answered)
+                answering = QDeadlineTimer(QDeadlineTimer::Forever);
+            if (waitFor(fd.get(), POLLIN, answering))
+                continue;
+        }
+        // The program closed the connection (it ended), or did not answer in time.
+        return answered ? Asked::Answered : Asked::NoAnswer;
+    }
 }

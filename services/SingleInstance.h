@@ -8,6 +8,11 @@
 #include <functional>
 #include <memory>
 
+namespace control
+{
+struct Request;
+}
+
 /** One program per preferences file: the first start holds a lock and listens on a Unix-domain
  *  socket, both named after the file's absolute path; a later start with the same file asks it to
  *  come forward, waits for its answer, and ends. A lock left by a program that no longer runs does
@@ -43,6 +48,32 @@ public:
     /** Run in the first program, from its event loop, each time a later start asks. */
     std::function<void()> onActivate;
 
+    /** What the running program answers to a command line's request, and whether the connection
+     *  then stays open for publish(). */
+    struct ControlAnswer
+    {
+        QByteArray line;
+        bool follow = false;
+    };
+    /** Run in the first program, from its event loop, for each well-formed request of a command
+     *  line (ControlProtocol.h); malformed, unknown and too long ones are answered without it. */
+    std::function<ControlAnswer(const control::Request&)> onRequest;
+    /** Sends `line` to every command line that follows. */
+    void publish(const QByteArray& line);
+
+    enum class Asked
+    {
+        Answered,
+        NoProgram, // nothing listens for this preferences file
+        NoAnswer, // something listens but did not answer within the patience
+    };
+    /** A command line's side: sends `request` to the running program without taking the lock, and
+     *  hands each answer line to `onLine` until it returns false or the program closes. */
+    Asked ask(const QByteArray& request, const std::function<bool(const QByteArray& line)>& onLine,
+              std::chrono::milliseconds patience = std::chrono::seconds(5));
+    /** The longest answer line taken. */
+    static constexpr qsizetype MaxAnswerLine = 64 * 1024;
+
     QString lockPath() const { return m_lockPath; }
     QString socketPath() const { return m_socketPath; }
     /** Why the guard could not be set up, when claim() gave First without holding the lock. */
@@ -59,6 +90,8 @@ private:
 
     bool listen();
     bool askHolder();
+    /** A connected socket to the holder, or -1. */
+    int connectHolder();
 
     QString m_lockPath;
     QString m_socketPath;

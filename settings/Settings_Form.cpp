@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 TSettings* Settings = nullptr;
@@ -703,6 +704,8 @@ void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
     options.naturalBreaks = KV_IniFormSource->ReadBool(settings, QStringLiteral("NaturalBreaks"), false);
     options.naturalBreakMinutes = KV_IniFormSource->ReadInteger(settings, QStringLiteral("NaturalBreakMinutes"), 5);
     options.playSound = KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmSound"), false);
+    options.onAlarm = KV_IniFormSource->ReadString(settings, QStringLiteral("OnAlarm"), {});
+    options.onAnswer = KV_IniFormSource->ReadString(settings, QStringLiteral("OnAnswer"), {});
     // The controls clamp what they are given (a caption mode of 7 reads as 3): the options are what
     // the controls then show.
     m_model->setOptions(options);
@@ -767,6 +770,10 @@ void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
         KV_IniFormSource->WriteInteger(settings, QStringLiteral("NaturalBreakMinutes"), options.naturalBreakMinutes);
     if (options.playSound || present(QStringLiteral("AlarmSound")))
         KV_IniFormSource->WriteBool(settings, QStringLiteral("AlarmSound"), options.playSound);
+    for (const auto& [key, command] : {std::pair{QStringLiteral("OnAlarm"), options.onAlarm},
+                                       std::pair{QStringLiteral("OnAnswer"), options.onAnswer}})
+        if (!command.isEmpty() || present(key))
+            KV_IniFormSource->WriteString(settings, key, command);
     if (m_model->paused() || present(QStringLiteral("PausedUntil")))
         KV_IniFormSource->WriteString(settings, QStringLiteral("PausedUntil"),
                                       m_model->paused() ? vcl::MomentToText(*m_model->pauseEndUtcMs()) : QString());

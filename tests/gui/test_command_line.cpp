@@ -35,6 +35,17 @@ const Case kCases[] = {
     {{"--config", "/etc/../srv/mine.ini"}, true, 0, nullptr, nullptr, "/srv/mine.ini"},
     // The platform's own options, as a session manager's restart command gives them.
     {{"-session", "1234abcd", "-platform", "xcb", "-reverse"}, true, 0, nullptr, nullptr, ""},
+    // Commands for the running program: refused here when bad, sent by start-up otherwise.
+    {{"--pause", "3x"}, false, 2, nullptr, "--pause takes 30m, 1h, 2h, 90m", ""},
+    {{"--pause", "0m"}, false, 2, nullptr, "not '0m'", ""},
+    {{"--pause"}, false, 2, nullptr, "Missing value after '--pause'", ""},
+    {{"--pause", "1h", "--pause", "2h"}, false, 2, nullptr, "--pause is given more than once", ""},
+    {{"--postpone", "1441"}, false, 2, nullptr, "from 1 to 1440, not '1441'", ""},
+    {{"--status", "--reset"}, false, 2, nullptr, "give one of --status", ""},
+    {{"--follow"}, false, 2, nullptr, "--follow goes with --status", ""},
+    {{"--history"}, false, 2, nullptr, "give --csv with it", ""},
+    {{"--csv"}, false, 2, nullptr, "--csv goes with --history", ""},
+    {{"--status", "--json", "--config", "mine.ini"}, true, 0, nullptr, nullptr, "/home/u/work/mine.ini"},
 };
 
 TEST(CommandLine, EachArgumentListRunsOrEndsWithItsTextAndStatus)

@@ -535,3 +535,35 @@ TEST_F(Postponing, APostponementOutlastsARestartAndEndsWithItsAnswer)
     EXPECT_GT(ms(Settings->AlarmAt(0)->FNextTime), ms(at(9, 55, 2)));
     EXPECT_FALSE(Settings->Model().postponedUntil(Settings->AlarmAt(0)).has_value());
 }
+
+using EventCommandKeys = ProgramWindows;
+
+TEST_F(EventCommandKeys, OnAlarmAndOnAnswerAreReadFromSettingsAndKeptThroughAStore)
+{
+    {
+        QFile file(m_config.filePath(QStringLiteral("TovraAlarm.INI")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Settings]\nOnAlarm=notify-send \"Break now\"\nOnAnswer=logger -t tovra\nAlarmCount=0\n");
+    }
+    openWindows();
+    EXPECT_EQ(Main_Form->Model().options().onAlarm, QStringLiteral("notify-send \"Break now\""));
+    EXPECT_EQ(Main_Form->Model().options().onAnswer, QStringLiteral("logger -t tovra"));
+    closeWindows();
+    QFile file(m_config.filePath(QStringLiteral("TovraAlarm.INI")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("OnAlarm=notify-send \"Break now\"")) << text.constData();
+    EXPECT_TRUE(text.contains("OnAnswer=logger -t tovra")) << text.constData();
+}
+
+TEST_F(EventCommandKeys, WithoutThemNoKeyIsWritten)
+{
+    openWindows();
+    EXPECT_TRUE(Main_Form->Model().options().onAlarm.isEmpty());
+    closeWindows();
+    QFile file(m_config.filePath(QStringLiteral("TovraAlarm.INI")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("OnAlarm")) << text.constData();
+    EXPECT_FALSE(text.contains("OnAnswer")) << text.constData();
+}

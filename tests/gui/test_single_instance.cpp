@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "services/SingleInstance.h"
+#include "services/ControlProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <atomic>
 #include <future>
+#include <stdexcept>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -184,3 +188,123 @@ TEST_F(SingleInstanceGuard, NoRuntimeFolderMeansRunningUnguardedNotRefusing)
 }
 
 } // namespace
+
+namespace
+{
+// Sends `said` on a connection of its own, beside the holder's event loop, and reads until the
+// holder closes or a second has passed: what a command line would hear.
+QByteArray exchange(const QString& socketPath, const QByteArray& said)
+{
+    auto heard = std::async(std::launch::async, [socketPath, said] {
+        const int fd = connectTo(socketPath);
+        if (fd < 0)
+            return QByteArrayLiteral("<no connection>");
+        ::send(fd, said.constData(), static_cast<size_t>(said.size()), MSG_NOSIGNAL);
+        timeval wait{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        QByteArray answer;
+        char buffer[256];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, n);
+        ::close(fd);
+        return answer;
+    });
+    while (heard.wait_for(0ms) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return heard.get();
+}
+} // namespace
+
+TEST_F(SingleInstanceGuard, CommandsAreAnsweredOnceAndMalformedUnknownOrLongOnesAreRefusedWithoutTheHandler)
+{
+    SingleInstance first(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
+    std::vector<control::Request> handled;
+    first.onRequest = [&handled](const control::Request& request) -> SingleInstance::ControlAnswer {
+        handled.push_back(request);
+        if (request.kind == control::Request::Kind::Postpone)
+            throw std::runtime_error("no alarm to postpone");
+        return {control::OkAnswer(QStringLiteral("Next alarm 3:15pm, in 12:40"))};
+    };
+    int activated = 0;
+    first.onActivate = [&activated] { ++activated; };
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+
+    struct Case
+    {
+        QByteArray said;
+        QByteArray answer;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"tovra-alarm/1 status\n", "ok Next alarm 3:15pm, in 12:40\n", true},
+        {"tovra-alarm/1 pause 30\n", "ok Next alarm 3:15pm, in 12:40\n", true},
+        {"tovra-alarm/1 postpone 5\n", "error no alarm to postpone\n", true},
+        {"tovra-alarm/1 sing\n", "error unknown command 'sing'\n", false},
+        {"tovra-alarm/9 status\n", "error protocol tovra-alarm/9 is not spoken here; this program speaks tovra-alarm/1\n",
+         false},
+        {"hello\n", "error malformed request\n", false},
+        {"\n", "error malformed request\n", false},
+        {QByteArray(200, 'a'), "error request too long\n", false},
+        {"tovra-alarm/1 status" + QByteArray(100, ' ') + "\n", "error request too long\n", false},
+        // The start's own request keeps its own answer.
+        {"activate\n", "ok\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said.left(40).toStdString());
+        const std::size_t before = handled.size();
+        EXPECT_EQ(exchange(first.socketPath(), c.said), c.answer);
+        EXPECT_EQ(handled.size() - before, c.handled ? 1u : 0u);
+    }
+    EXPECT_EQ(activated, 1);
+
+    // The command line's own side reads the same answers, and says when nothing runs.
+    SingleInstance client(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
+    QByteArray heard;
+    auto asked = std::async(std::launch::async, [&] {
+        return client.ask(control::RequestLine({control::Request::Kind::Status, 0}), [&heard](const QByteArray& line) {
+            heard = line;
+            return false;
+        });
+    });
+    while (asked.wait_for(0ms) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(asked.get(), SingleInstance::Asked::Answered);
+    EXPECT_EQ(heard, "ok Next alarm 3:15pm, in 12:40\n");
+    SingleInstance nobody(prefs(QStringLiteral("Other.INI")), m_runtime.path());
+    EXPECT_EQ(nobody.ask("tovra-alarm/1 status\n", [](const QByteArray&) { return false; }),
+              SingleInstance::Asked::NoProgram);
+}
+
+TEST_F(SingleInstanceGuard, AFollowerHearsEachPublishedLineUntilItLeaves)
+{
+    SingleInstance first(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
+    first.onRequest = [](const control::Request& request) -> SingleInstance::ControlAnswer {
+        return {control::OkAnswer(QStringLiteral("{\"n\":0}")), request.kind == control::Request::Kind::Follow};
+    };
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+
+    SingleInstance client(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
+    std::vector<QByteArray> lines;
+    std::atomic<int> count = 0;
+    auto asked = std::async(std::launch::async, [&] {
+        return client.ask(control::RequestLine({control::Request::Kind::Follow, 0}), [&](const QByteArray& line) {
+            lines.push_back(line);
+            return ++count < 3;
+        });
+    });
+    QDeadlineTimer deadline(10s);
+    for (int published = 0; count < 3 && !deadline.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (count > published) {
+            ++published;
+            first.publish(control::OkAnswer(QStringLiteral("{\"n\":%1}").arg(published)));
+        }
+    }
+    ASSERT_EQ(asked.get(), SingleInstance::Asked::Answered);
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"ok {\"n\":0}\n", "ok {\"n\":1}\n", "ok {\"n\":2}\n"}));
+    // The follower has gone: publishing to nobody neither blocks nor fails.
+    QDeadlineTimer settle(200ms);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    first.publish(control::OkAnswer(QStringLiteral("{\"n\":3}")));
+}

@@ -277,3 +277,42 @@ TEST(ReminderAcrossSummerTime, AMomentIsStoredWithItsOffsetAndReadBackAsTheSameM
     EXPECT_EQ(ms(LocalAfterMs(EncodeDate(2025, 3, 30) + EncodeTime(1, 45, 0, 0), 30 * Minute)),
               ms(EncodeDate(2025, 3, 30) + EncodeTime(3, 15, 0, 0)));
 }
+
+TEST_F(ReminderModel, CommandsPostponeTheNextAlarmPauseForAnyLengthAndSayWhatChanged)
+{
+    TAlarmSetting* alarm = addAlarm(at(9, 45));
+    int changes = 0;
+    QObject::connect(&model, &Reminder::stateChanged, [&changes] { ++changes; });
+
+    // Postponed while no window is up: it comes that long from now, and fires then.
+    ASSERT_TRUE(model.postpone(20));
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(9, 50)));
+    EXPECT_TRUE(model.postponedUntil(alarm).has_value());
+    EXPECT_GT(changes, 0);
+    clock.passTo(at(9, 49, 59));
+    EXPECT_FALSE(model.tick());
+    clock.passTo(at(9, 50));
+    ASSERT_TRUE(model.tick());
+    model.alarmShown();
+    EXPECT_FALSE(model.postpone(5)) << "the window that is up answers for itself";
+    model.answer(AlarmAnswer::Dismissed);
+
+    changes = 0;
+    model.reset();
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 5)));
+    EXPECT_GT(changes, 0) << "a reset is said, so that a status bar follows it";
+
+    model.pauseFor(90);
+    EXPECT_EQ(ms(model.pausedUntil()), ms(at(11, 20)));
+    clock.passTo(at(11, 19, 59));
+    model.tick();
+    EXPECT_TRUE(model.paused());
+    clock.passTo(at(11, 20));
+    model.tick();
+    EXPECT_FALSE(model.paused());
+
+    model.forget(alarm);
+    model.alarms().Clear();
+    model.updateCurrentAlarm();
+    EXPECT_FALSE(model.postpone(5)) << "no alarm, nothing to postpone";
+}

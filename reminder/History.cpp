@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+#include "History.h"
+
+#include "platform/DateTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr std::int64_t YearMs = 365LL * 24 * 60 * 60 * 1000;
+
+QByteArray escaped(const QString& text)
+{
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> unescaped(QByteArrayView field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\') {
+            out += field[i];
+            continue;
+        }
+        if (++i == field.size())
+            return std::nullopt;
+        switch (field[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+} // namespace
+
+QString IsoMoment(std::int64_t utcMs)
+{
+    QString text = vcl::MomentToText(utcMs);
+    text[10] = u'T';
+    return text;
+}
+
+QByteArray HistoryLine(const ReminderEvent& event)
+{
+    return IsoMoment(event.utcMs).toUtf8() + '\t' + ReminderEventName(event.kind).toUtf8() + '\t' + escaped(event.alarm)
+           + '\t' + escaped(event.detail) + '\n';
+}
+
+std::optional<ReminderEvent> ParseHistoryLine(QByteArrayView line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    const QList<QByteArray> fields = line.toByteArray().split('\t');
+    if (fields.size() != 4)
+        return std::nullopt;
+    QString time = QString::fromUtf8(fields[0]);
+    // Only the full form with its offset: a moment without one could be either of two.
+    if (time.size() != 25 || time[10] != u'T')
+        return std::nullopt;
+    time[10] = u' ';
+    const std::optional<std::int64_t> utcMs = vcl::MomentFromText(time);
+    const std::optional<ReminderEventKind> kind = ReminderEventFromName(QString::fromUtf8(fields[1]));
+    const std::optional<QString> alarm = unescaped(fields[2]);
+    const std::optional<QString> detail = unescaped(fields[3]);
+    if (!utcMs || !kind || !alarm || !detail)
+        return std::nullopt;
+    return ReminderEvent{*kind, *utcMs, *alarm, *detail};
+}
+
+HistoryFile::HistoryFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+QString HistoryFile::DefaultPath()
+{
+    QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
+    if (!state.startsWith(u'/'))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/tovra-alarm/history");
+}
+
+void HistoryFile::report(const QString& problem)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    const QString text = QStringLiteral("the history cannot be kept in %1: %2").arg(m_path, problem);
+    if (onProblem)
+        onProblem(text);
+    else
+        std::fprintf(stderr, "tovra-alarm: %s\n", qUtf8Printable(text));
+}
+
+int HistoryFile::lock(int operation) const
+{
+    const QByteArray path = QFile::encodeName(m_path + QStringLiteral(".lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return -1;
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+void HistoryFile::append(const ReminderEvent& event)
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        report(QStringLiteral("its folder cannot be made"));
+        return;
+    }
+    const std::int64_t day = vcl::WholeMs(vcl::Now()) / vcl::MSecsPerDay;
+    if (m_droppedOnDay != day) {
+        m_droppedOnDay = day;
+        dropOld(vcl::LocalToUtcMs(vcl::Now()));
+    }
+    const QByteArray line = HistoryLine(event);
+    const int locked = lock(LOCK_SH);
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    bool written = false;
+    if (fd >= 0) {
+        // The whole line in one call: with O_APPEND it lands at the end in one piece.
+        ssize_t n;
+        do
+            n = ::write(fd, line.constData(), size_t(line.size()));
+        while (n < 0 && errno == EINTR);
+        written = n == line.size();
+        if (!written && n >= 0)
+            errno = ENOSPC;
+    }
+    const QString problem = errnoText();
+    if (fd >= 0)
+        ::close(fd);
+    if (locked >= 0)
+        ::close(locked);
+    if (written)
+        m_reported = false;
+    else
+        report(problem);
+}
+
+bool HistoryFile::dropOld(std::int64_t nowUtcMs)
+{
+    const int locked = lock(LOCK_EX);
+    const auto unlock = [locked] {
+        if (locked >= 0)
+            ::close(locked);
+    };
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        unlock();
+        return !file.exists();
+    }
+    const QByteArray all = file.readAll();
+    file.close();
+    QByteArray kept;
+    bool dropped = false;
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        end = end < 0 ? all.size() : end + 1;
+        const QByteArrayView line(all.constData() + start, end - start);
+        const std::optional<ReminderEvent> event = ParseHistoryLine(line);
+        if (event && event->utcMs < nowUtcMs - YearMs)
+            dropped = true;
+        else
+            kept += line;
+        start = end;
+    }
+    if (!dropped) {
+        unlock();
+        return true;
+    }
+    // A new file beside it, made durable, then renamed over it: a crash leaves one or the other.
+    const QByteArray target = QFile::encodeName(m_path);
+    const QByteArray temp = target + ".tmp-" + QByteArray::number(qint64(::getpid()));
+    bool ok = false;
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        qsizetype sent = 0;
+        while (sent < kept.size()) {
+            const ssize_t n = ::write(fd, kept.constData() + sent, size_t(kept.size() - sent));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        ok = sent == kept.size() && ::fsync(fd) == 0;
+        ::close(fd);
+        ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+        if (!ok)
+            ::unlink(temp.constData());
+        const int dir = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    unlock();
+    return ok;
+}
+
+int PrintHistoryCsv(const QString& path, std::FILE* out, std::FILE* err)
+{
+    std::fputs("time,event,alarm,detail\n", out);
+    QFile file(path);
+    if (!file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(err, "tovra-alarm: the history %s cannot be read: %s\n", qUtf8Printable(path),
+                     qUtf8Printable(file.errorString()));
+        return 1;
+    }
+    int number = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        ++number;
+        const std::optional<ReminderEvent> event = ParseHistoryLine(line);
+        if (!event || !line.endsWith('\n')) {
+            std::fprintf(err, "tovra-alarm: %s:%d: a damaged line, skipped\n", qUtf8Printable(path), number);
+            continue;
+        }
+        const QString row = csvField(IsoMoment(event->utcMs)) + u',' + ReminderEventName(event->kind) + u','
+                            + csvField(event->alarm) + u',' + csvField(event->detail) + u'\n';
+        std::fputs(qUtf8Printable(row), out);
+    }
+    return 0;
+}
