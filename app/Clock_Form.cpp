@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -81,6 +82,31 @@ QString AlarmTitlePrefix()
 QString ClockTimeText(double time)
 {
     return vcl::FormatDateTime(kClockPattern, time);
+}
+
+QString AlarmDayText(double time)
+{
+    return vcl::FormatDateTime(QStringLiteral("dddd d mmmm"), time) + QStringLiteral(", ") + ClockTimeText(time);
+}
+
+QString NoAlarmBeforeTomorrowText(double next)
+{
+    // A first start in the evening or at a weekend shows a time that is not today's.
+    if (std::floor(next) > std::floor(vcl::Now()))
+        return QStringLiteral("No alarm before tomorrow");
+    return {};
+}
+
+QString ClockToolTip(const ReminderState& state)
+{
+    if (state.pausedUntil != 0)
+        return PausedText(state.pausedUntil);
+    if (!state.alarmSet)
+        return kNoAlarmDue;
+    QString tip = CaptionHeading(2) + QStringLiteral(": ") + AlarmDayText(state.nextAlarm);
+    if (const QString later = NoAlarmBeforeTomorrowText(state.nextAlarm); !later.isEmpty() && !state.alarmUp)
+        tip += u'\n' + later;
+    return tip;
 }
 
 QString CaptionText(int mode)
@@ -384,6 +410,7 @@ void TMain_Form::UpdateCaptions()
 {
     if (!Settings)
         return;
+    UpdateToolTip();
     const Reminder* model = m_model;
     if (model->paused()) {
         // The window is too narrow for the whole sentence: its heading begins it.
@@ -400,6 +427,13 @@ void TMain_Form::UpdateCaptions()
         const QString title = CaptionText(model->options().taskbarCaption);
         vcl::Application->SetTitle(model->state().alarmUp ? AlarmTitlePrefix() + title : title);
     }
+}
+
+void TMain_Form::UpdateToolTip()
+{
+    const QString tip = ClockToolTip(m_model->state());
+    if (tip != toolTip())
+        setToolTip(tip);
 }
 
 void TMain_Form::Resume1Click(vcl::TObject*)

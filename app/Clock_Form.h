@@ -21,6 +21,7 @@ class TKVIniForm;
 class TKVIniFormSource;
 class QGroupBox;
 class QLabel;
+struct ReminderState;
 class QMenu;
 class AlarmSound;
 class Autostart;
@@ -113,6 +114,7 @@ private:
     void FireCurrentAlarm();
     /** The indicator, its heading and the taskbar text, as the tick sets them. */
     void UpdateCaptions();
+    void UpdateToolTip();
     void UpdateNaturalBreaksMenu();
 
     Autostart* FAutostart = nullptr;
@@ -137,5 +139,12 @@ QString AlarmTitlePrefix();
 QString ClockTimeText(double time);
 /** The time left until `next`, modulo a day: "n:ss" under an hour, "h:nn:ss" from an hour on. */
 QString TimeRemainingText(double next, double timeOfDay);
+/** A moment with its day, the names in the user's language: "Monday 4 January, 8:00am". */
+QString AlarmDayText(double time);
+/** Said where the next alarm is not today (by the platform clock); empty otherwise. */
+QString NoAlarmBeforeTomorrowText(double next);
+/** The clock window's tooltip for `state`: the next alarm with its day and date, and whether one
+ *  comes before tomorrow; until when a pause lasts. */
+QString ClockToolTip(const ReminderState& state);
 
 extern TMain_Form* Main_Form;
