@@ -18,6 +18,7 @@
 #include "services/AlarmSound.h"
 #include "services/Autostart.h"
 #include "services/PresenceSource.h"
+#include "services/WindowPlaces.h"
 #include "settings/Settings_Form.h"
 
 #include <QAction>
@@ -284,7 +285,10 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     // What the user changes is stored soon after, so that a crash or a power cut loses nothing.
     m_store = std::make_unique<PreferencesStore>(KV_IniFile);
     m_store->addPass(this, [this] { KV_IniFormSource->Save(); });
-    m_store->afterStore = [this] { FStoredPlace = QPoint(Left(), Top()); };
+    m_store->afterStore = [this] {
+        FStoredPlace = QPoint(Left(), Top());
+        PublishPlace();
+    };
     KV_IniFile->OnChanged = [this](vcl::TObject*) { m_store->request(); };
     // What the file cannot take now is kept and written when it can; a failure is said once.
     KV_IniFile->SetKeepUnwritten(true);
@@ -363,6 +367,28 @@ void TMain_Form::showEvent(QShowEvent* event)
     vcl::TForm::showEvent(event);
     if (FFirstShownMs < 0)
         FFirstShownMs = vcl::MonotonicMs();
+    PublishPlace();
+}
+
+void TMain_Form::SetWindowPlaces(WindowPlaces* places)
+{
+    FWindowPlaces = places;
+    if (!places || isVisible() || !vcl::Screen)
+        return;
+    // A program with another preferences file may stand where this one was left, or where both
+    // open at their first run.
+    const QRect frame(Left(), Top(), Width(), Height());
+    const QRect place = places->claim(frame, vcl::Screen->MonitorFromPoint(frame.topLeft()).WorkareaRect);
+    if (place.topLeft() != frame.topLeft()) {
+        SetLeft(place.left());
+        SetTop(place.top());
+    }
+}
+
+void TMain_Form::PublishPlace()
+{
+    if (FWindowPlaces)
+        FWindowPlaces->publish(QRect(Left(), Top(), Width(), Height()));
 }
 
 void TMain_Form::moveEvent(QMoveEvent* event)

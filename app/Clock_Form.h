@@ -22,6 +22,7 @@ class TKVIniFormSource;
 class QGroupBox;
 class QLabel;
 struct ReminderState;
+class WindowPlaces;
 class QMenu;
 class AlarmSound;
 class Autostart;
@@ -92,6 +93,9 @@ public:
 
     /** Where an alarm's sound is played; without one the choice is not shown. */
     void SetAlarmSound(AlarmSound* sound);
+    /** Where other programs' clock windows are: a window not yet shown steps aside from one that
+     *  stands where it would open, and this window's place is told to them from now on. */
+    void SetWindowPlaces(WindowPlaces* places);
     void AlarmSound1Click(vcl::TObject* Sender);
 
     void Resume1Click(vcl::TObject* Sender);
@@ -120,6 +124,8 @@ private:
     Autostart* FAutostart = nullptr;
     PresenceSource* FPresenceSource = nullptr;
     AlarmSound* FAlarmSound = nullptr;
+    WindowPlaces* FWindowPlaces = nullptr;
+    void PublishPlace();
     std::unique_ptr<ClockTray> m_tray;
     std::unique_ptr<PreferencesStore> m_store;
     /** The reminder: the settings dialog edits it, this window and the tray show it. */
