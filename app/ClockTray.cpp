@@ -73,7 +73,10 @@ QString TrayToolTip(const TrayState& state)
         remaining = QString::number(days) + (days == 1 ? QStringLiteral(" day ") : QStringLiteral(" days "))
                     + vcl::FormatDateTime(QStringLiteral("h:nn:ss"),
                                           static_cast<double>(left % vcl::MSecsPerDay) / vcl::MSecsPerDay);
-    return name + u'\n' + next + u'\n' + CaptionHeading(3) + QStringLiteral(": ") + remaining;
+    QString tip = name + u'\n' + next + u'\n' + CaptionHeading(3) + QStringLiteral(": ") + remaining;
+    if (const QString later = NoAlarmBeforeTomorrowText(state.nextAlarm); !later.isEmpty())
+        tip += u'\n' + later;
+    return tip;
 }
 
 ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)

@@ -18,6 +18,7 @@
 #include "services/AlarmSound.h"
 #include "services/Autostart.h"
 #include "services/PresenceSource.h"
+#include "services/WindowPlaces.h"
 #include "settings/Settings_Form.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -81,6 +83,31 @@ QString AlarmTitlePrefix()
 QString ClockTimeText(double time)
 {
     return vcl::FormatDateTime(kClockPattern, time);
+}
+
+QString AlarmDayText(double time)
+{
+    return vcl::FormatDateTime(QStringLiteral("dddd d mmmm"), time) + QStringLiteral(", ") + ClockTimeText(time);
+}
+
+QString NoAlarmBeforeTomorrowText(double next)
+{
+    // A first start in the evening or at a weekend shows a time that is not today's.
+    if (std::floor(next) > std::floor(vcl::Now()))
+        return QStringLiteral("No alarm before tomorrow");
+    return {};
+}
+
+QString ClockToolTip(const ReminderState& state)
+{
+    if (state.pausedUntil != 0)
+        return PausedText(state.pausedUntil);
+    if (!state.alarmSet)
+        return kNoAlarmDue;
+    QString tip = CaptionHeading(2) + QStringLiteral(": ") + AlarmDayText(state.nextAlarm);
+    if (const QString later = NoAlarmBeforeTomorrowText(state.nextAlarm); !later.isEmpty() && !state.alarmUp)
+        tip += u'\n' + later;
+    return tip;
 }
 
 QString CaptionText(int mode)
@@ -258,7 +285,10 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     // What the user changes is stored soon after, so that a crash or a power cut loses nothing.
     m_store = std::make_unique<PreferencesStore>(KV_IniFile);
     m_store->addPass(this, [this] { KV_IniFormSource->Save(); });
-    m_store->afterStore = [this] { FStoredPlace = QPoint(Left(), Top()); };
+    m_store->afterStore = [this] {
+        FStoredPlace = QPoint(Left(), Top());
+        PublishPlace();
+    };
     KV_IniFile->OnChanged = [this](vcl::TObject*) { m_store->request(); };
     // What the file cannot take now is kept and written when it can; a failure is said once.
     KV_IniFile->SetKeepUnwritten(true);
@@ -337,6 +367,28 @@ void TMain_Form::showEvent(QShowEvent* event)
     vcl::TForm::showEvent(event);
     if (FFirstShownMs < 0)
         FFirstShownMs = vcl::MonotonicMs();
+    PublishPlace();
+}
+
+void TMain_Form::SetWindowPlaces(WindowPlaces* places)
+{
+    FWindowPlaces = places;
+    if (!places || isVisible() || !vcl::Screen)
+        return;
+    // A program with another preferences file may stand where this one was left, or where both
+    // open at their first run.
+    const QRect frame(Left(), Top(), Width(), Height());
+    const QRect place = places->claim(frame, vcl::Screen->MonitorFromPoint(frame.topLeft()).WorkareaRect);
+    if (place.topLeft() != frame.topLeft()) {
+        SetLeft(place.left());
+        SetTop(place.top());
+    }
+}
+
+void TMain_Form::PublishPlace()
+{
+    if (FWindowPlaces)
+        FWindowPlaces->publish(QRect(Left(), Top(), Width(), Height()));
 }
 
 void TMain_Form::moveEvent(QMoveEvent* event)
@@ -384,6 +436,7 @@ void TMain_Form::UpdateCaptions()
 {
     if (!Settings)
         return;
+    UpdateToolTip();
     const Reminder* model = m_model;
     if (model->paused()) {
         // The window is too narrow for the whole sentence: its heading begins it.
@@ -400,6 +453,13 @@ void TMain_Form::UpdateCaptions()
         const QString title = CaptionText(model->options().taskbarCaption);
         vcl::Application->SetTitle(model->state().alarmUp ? AlarmTitlePrefix() + title : title);
     }
+}
+
+void TMain_Form::UpdateToolTip()
+{
+    const QString tip = ClockToolTip(m_model->state());
+    if (tip != toolTip())
+        setToolTip(tip);
 }
 
 void TMain_Form::Resume1Click(vcl::TObject*)

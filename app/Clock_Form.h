@@ -21,6 +21,8 @@ class TKVIniForm;
 class TKVIniFormSource;
 class QGroupBox;
 class QLabel;
+struct ReminderState;
+class WindowPlaces;
 class QMenu;
 class AlarmSound;
 class Autostart;
@@ -91,6 +93,9 @@ public:
 
     /** Where an alarm's sound is played; without one the choice is not shown. */
     void SetAlarmSound(AlarmSound* sound);
+    /** Where other programs' clock windows are: a window not yet shown steps aside from one that
+     *  stands where it would open, and this window's place is told to them from now on. */
+    void SetWindowPlaces(WindowPlaces* places);
     void AlarmSound1Click(vcl::TObject* Sender);
 
     void Resume1Click(vcl::TObject* Sender);
@@ -113,11 +118,14 @@ private:
     void FireCurrentAlarm();
     /** The indicator, its heading and the taskbar text, as the tick sets them. */
     void UpdateCaptions();
+    void UpdateToolTip();
     void UpdateNaturalBreaksMenu();
 
     Autostart* FAutostart = nullptr;
     PresenceSource* FPresenceSource = nullptr;
     AlarmSound* FAlarmSound = nullptr;
+    WindowPlaces* FWindowPlaces = nullptr;
+    void PublishPlace();
     std::unique_ptr<ClockTray> m_tray;
     std::unique_ptr<PreferencesStore> m_store;
     /** The reminder: the settings dialog edits it, this window and the tray show it. */
@@ -137,5 +145,12 @@ QString AlarmTitlePrefix();
 QString ClockTimeText(double time);
 /** The time left until `next`, modulo a day: "n:ss" under an hour, "h:nn:ss" from an hour on. */
 QString TimeRemainingText(double next, double timeOfDay);
+/** A moment with its day, the names in the user's language: "Monday 4 January, 8:00am". */
+QString AlarmDayText(double time);
+/** Said where the next alarm is not today (by the platform clock); empty otherwise. */
+QString NoAlarmBeforeTomorrowText(double next);
+/** The clock window's tooltip for `state`: the next alarm with its day and date, and whether one
+ *  comes before tomorrow; until when a pause lasts. */
+QString ClockToolTip(const ReminderState& state);
 
 extern TMain_Form* Main_Form;

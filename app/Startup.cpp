@@ -180,6 +180,7 @@ int RunProgram(int argc, char** argv)
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetPresenceSource(&services.presenceSource());
     Main_Form->SetAlarmSound(&services.alarmSound());
+    Main_Form->SetWindowPlaces(&services.windowPlaces());
     fonts.Wait();
     if (choosePlatform)
         qunsetenv("QT_QPA_PLATFORM");

@@ -6,6 +6,7 @@
 #include "PresenceSource.h"
 #include "SingleInstance.h"
 #include "TrayIcon.h"
+#include "WindowPlaces.h"
 
 Services::Services(const QString& preferencesPath, const QString& givenFile)
     : m_singleInstance(std::make_unique<SingleInstance>(preferencesPath))
@@ -28,4 +29,11 @@ AlarmSound& Services::alarmSound()
     if (!m_alarmSound)
         m_alarmSound = MakeAlarmSound();
     return *m_alarmSound;
+}
+
+WindowPlaces& Services::windowPlaces()
+{
+    if (!m_windowPlaces)
+        m_windowPlaces = std::make_unique<WindowPlaces>(m_singleInstance->lockPath());
+    return *m_windowPlaces;
 }

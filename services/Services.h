@@ -10,6 +10,7 @@ class Autostart;
 class PresenceSource;
 class SingleInstance;
 class TrayIcon;
+class WindowPlaces;
 
 /** The services of the user's desktop that the program uses, made once at start-up before the
  *  windows; each window is handed what it needs from here. */
@@ -33,6 +34,9 @@ public:
     TrayIcon& trayIcon();
     /** The alarm sound; silence where no sound context can be made. */
     AlarmSound& alarmSound();
+    /** Where the clock windows of the user's other programs are; made when first asked for, once
+     *  the single-instance guard holds its lock. */
+    WindowPlaces& windowPlaces();
 
 private:
     std::unique_ptr<SingleInstance> m_singleInstance;
@@ -40,4 +44,5 @@ private:
     std::unique_ptr<PresenceSource> m_presenceSource;
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<AlarmSound> m_alarmSound;
+    std::unique_ptr<WindowPlaces> m_windowPlaces;
 };

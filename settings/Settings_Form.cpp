@@ -6,10 +6,12 @@
 #include "persist/KVIniCore.h"
 #include "platform/Bitmap.h"
 #include "platform/DateTime.h"
+#include "platform/Dialogs.h"
 #include "reminder/PreferencesStore.h"
 #include "reminder/Reminder.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -297,10 +299,18 @@ TSettings::TSettings(vcl::TComponent* owner)
     CB_AlarmInFront = checkBox(CurrentStatusGB, QStringLiteral("Alarm In Front"), 8, 16, 97);
     CB_Agressive = checkBox(CurrentStatusGB, QStringLiteral("Agressive"), 24, 32, 97);
 
+    // In the label's place, which shows nothing for an alarm just removed.
+    BT_Undo = button(GroupBox3, QStringLiteral("Undo"), 8, 256);
+    BT_Undo->setVisible(false);
+    TM_Undo = new vcl::TTimer(this);
+    TM_Undo->SetName(QStringLiteral("TM_Undo"));
+    TM_Undo->SetEnabled(false);
+    TM_Undo->SetInterval(UndoMs);
+
     // A path has no tabs: Tab leaves the field, as in every other one.
     ED_Picture->setTabChangesFocus(true);
     // Tab follows the screen: each page top to bottom, a row or a column of a group left to right.
-    QList<QWidget*> tabOrder = {AlarmList, BT_Add, BT_Edit, BT_Remove, BT_Test};
+    QList<QWidget*> tabOrder = {AlarmList, BT_Undo, BT_Add, BT_Edit, BT_Remove, BT_Test};
     for (QWidget* group : {static_cast<QWidget*>(ApplicationCaptionRG), static_cast<QWidget*>(WindowCaptionRG)})
         for (QRadioButton* item : group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
             tabOrder << item;
@@ -338,7 +348,9 @@ TSettings::TSettings(vcl::TComponent* owner)
     on(BT_ChoosePicture, &QToolButton::clicked, &TSettings::BT_ChoosePictureClick);
     on(BT_Save, &QPushButton::clicked, &TSettings::BT_SaveClick);
     on(BT_Revert, &QPushButton::clicked, &TSettings::BT_RevertClick);
-    on(BT_Cancel, &QPushButton::clicked, &TSettings::BT_RevertClick);
+    on(BT_Cancel, &QPushButton::clicked, &TSettings::BT_CancelClick);
+    on(BT_Undo, &QPushButton::clicked, &TSettings::BT_UndoClick);
+    TM_Undo->OnTimer = [this](vcl::TObject* s) { TM_UndoTimer(s); };
     // Arranged when first shown: measuring needs the fonts, which start-up does not wait for.
 }
 
@@ -388,7 +400,7 @@ void TSettings::ArrangeControls()
 
     // One size for every push button, as designed.
     QSize button(65, 17);
-    for (QWidget* b : {BT_Add, BT_Edit, BT_Remove, BT_Test, BT_Save, BT_Revert, BT_Cancel})
+    for (QWidget* b : {BT_Add, BT_Edit, BT_Remove, BT_Test, BT_Save, BT_Revert, BT_Cancel, BT_Undo})
         button = button.expandedTo(b->sizeHint());
 
     // Texts shown later: the next time of the selected alarm, and the clock window's line.
@@ -459,6 +471,7 @@ void TSettings::ArrangeControls()
         x -= gap;
     }
     LB_NextAt->setGeometry(margin, rowY + (button.height() - nextAt.height()) / 2, nextAt.width(), nextAt.height());
+    BT_Undo->setGeometry(margin, rowY, button.width(), button.height());
     GroupBox3->setGeometry(0, 0, w, rowY + button.height() + 8);
 
     const int optionsTop = contentsTop(GB_Settings, 16);
@@ -551,6 +564,7 @@ TSettings::~TSettings()
     OnHide = nullptr;
     AlarmList->OnClick = nullptr;
     AlarmList->OnDblClick = nullptr;
+    TM_Undo->OnTimer = nullptr;
     for (vcl::TSpinEdit* spin : {ED_Interval, ED_Dismiss})
         spin->OnChange = nullptr;
     for (vcl::TDateTimePicker* picker : {ED_TimeStart, ED_TimeEnd})
@@ -600,6 +614,10 @@ void TSettings::FormCreate(vcl::TObject*)
 
 void TSettings::FormDestroy(vcl::TObject*)
 {
+    if (FRemoved) {
+        FRemoved.reset();
+        ShowUndo(false);
+    }
     auto* file = dynamic_cast<TKVIniFile*>(KV_IniFormSource->PrefSource());
     PreferencesStore* store = file ? PreferencesStore::Of(file) : nullptr;
     if (store)
@@ -777,23 +795,29 @@ void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
     if (m_model->paused() || present(QStringLiteral("PausedUntil")))
         KV_IniFormSource->WriteString(settings, QStringLiteral("PausedUntil"),
                                       m_model->paused() ? vcl::MomentToText(*m_model->pauseEndUtcMs()) : QString());
-    // An alarm still in the editor after Add was never saved by the user: it is not theirs yet.
-    KV_IniFormSource->WriteInteger(settings, QStringLiteral("AlarmCount"), AlarmList->Count() - (FNewAlarm ? 1 : 0));
+    // An alarm still in the editor after Add was never saved by the user: it is not theirs yet. One
+    // removed a moment ago is still theirs while the removal can be undone.
+    const auto* removed = FRemoved ? dynamic_cast<const TAlarmSetting*>(FRemoved->record.get()) : nullptr;
+    KV_IniFormSource->WriteInteger(settings, QStringLiteral("AlarmCount"),
+                                   AlarmList->Count() - (FNewAlarm ? 1 : 0) + (removed ? 1 : 0));
     int n = 0;
-    for (int p = 0; p < AlarmList->Count(); ++p) {
-        const TAlarmSetting* alarm = AlarmAt(p);
-        if (alarm == FNewAlarm)
-            continue;
+    const auto write = [&](const TAlarmSetting* alarm, bool checked, std::optional<std::int64_t> postponed) {
         ++n;
         const QString section = vcl::Format(QStringLiteral("Alarm.%d"), {n});
         alarm->SaveToIni(KV_IniFormSource, section);
-        KV_IniFormSource->WriteBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), AlarmList->Checked(p));
+        KV_IniFormSource->WriteBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), checked);
         // Sections are numbered afresh at each store: a postponement left in one would fall to
         // another alarm.
-        const auto postponed = m_model->postponedUntilUtcMs(alarm);
         if (postponed || hasKey(KV_IniFormSource, section, kPostponedUntil))
             KV_IniFormSource->WriteString(section, kPostponedUntil, postponed ? vcl::MomentToText(*postponed) : QString());
+    };
+    for (int p = 0; p < AlarmList->Count(); ++p) {
+        const TAlarmSetting* alarm = AlarmAt(p);
+        if (alarm != FNewAlarm)
+            write(alarm, AlarmList->Checked(p), m_model->postponedUntilUtcMs(alarm));
     }
+    if (removed)
+        write(removed, FRemoved->checked, FRemoved->postponedUntilUtcMs);
     FStoredAlarmCount = n;
 }
 
@@ -830,6 +854,12 @@ void TSettings::keyPressEvent(QKeyEvent* event)
         Close();
         return;
     }
+    // On the list page; the editor's fields keep Ctrl+Z for their own text.
+    if (event->matches(QKeySequence::Undo) && PC_Pages->currentWidget() == TS_Alarms && FRemoved) {
+        event->accept();
+        BT_UndoClick(this);
+        return;
+    }
     vcl::TForm::keyPressEvent(event);
 }
 
@@ -846,10 +876,67 @@ void TSettings::ShowPage(QWidget* page)
         AlarmList->setFocus(Qt::OtherFocusReason);
 }
 
+void TSettings::closeEvent(QCloseEvent* event)
+{
+    if (!EditLeftByClose()) {
+        event->ignore();
+        return;
+    }
+    vcl::TForm::closeEvent(event);
+}
+
+bool TSettings::EditLeftByClose()
+{
+    if (!EditorChanged())
+        return true;
+    const vcl::TMsgDlgBtn answer =
+        vcl::MessageDlg(QStringLiteral("This alarm has changes that are not saved. Save them before closing?"),
+                        vcl::TMsgDlgType::mtConfirmation,
+                        {vcl::TMsgDlgBtn::mbSave, vcl::TMsgDlgBtn::mbDiscard, vcl::TMsgDlgBtn::mbCancel},
+                        vcl::TMsgDlgBtn::mbSave);
+    // The box ran the event loop: the dialog may have been closed meanwhile (the program ending).
+    if (!isVisible())
+        return true;
+    switch (answer) {
+    case vcl::TMsgDlgBtn::mbSave:
+        BT_SaveClick(this);
+        return true;
+    case vcl::TMsgDlgBtn::mbDiscard:
+        BT_CancelClick(this);
+        return true;
+    default:
+        return false;
+    }
+}
+
+TSettings::EditorValues TSettings::CurrentEditorValues() const
+{
+    EditorValues values;
+    values.startMs = vcl::TimeToMSecs(ED_TimeStart->Time());
+    values.endMs = vcl::TimeToMSecs(ED_TimeEnd->Time());
+    values.interval = ED_Interval->Value();
+    values.repeating = CB_Repeating->isChecked();
+    const QCheckBox* const days[] = {CB_Sunday, CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday, CB_Friday, CB_Saturday};
+    for (unsigned bit = 0; bit < 7; ++bit)
+        if (days[bit]->isChecked())
+            values.days |= 1u << bit;
+    values.autoDismiss = CB_Dismiss->isChecked();
+    values.dismissSeconds = ED_Dismiss->Value();
+    values.message = ED_Message->text();
+    values.picture = PicturePathFromText(ED_Picture->toPlainText());
+    return values;
+}
+
+bool TSettings::EditorChanged() const
+{
+    return PC_Pages->currentWidget() == TS_AlarmDetail && FEditedAlarm && CurrentEditorValues() != FEditorShown;
+}
+
 void TSettings::FormHide(vcl::TObject*)
 {
     // Closing the dialog in the editor of a new alarm discards it, as Cancel would.
     DiscardNewAlarm();
+    CommitRemoval();
     PreferencesChanged();
 }
 
@@ -899,6 +986,12 @@ void TSettings::BT_EditClick(vcl::TObject*)
     if (!alarm)
         return;
     FEditedAlarm = alarm;
+    FillEditor(alarm);
+    ShowPage(TS_AlarmDetail);
+}
+
+void TSettings::FillEditor(const TAlarmSetting* alarm)
+{
     ED_TimeStart->SetTime(alarm->FStartTime);
     ED_TimeEnd->SetTime(alarm->FEndTime);
     ED_Interval->SetValue(alarm->FInterval);
@@ -912,7 +1005,7 @@ void TSettings::BT_EditClick(vcl::TObject*)
     ED_Message->setText(alarm->FMessage);
     ED_Picture->setPlainText(alarm->FPictureFile);
     UpdatePicturePreview();
-    ShowPage(TS_AlarmDetail);
+    FEditorShown = CurrentEditorValues();
 }
 
 void TSettings::BT_SaveClick(vcl::TObject*)
@@ -974,9 +1067,25 @@ void TSettings::BT_SaveClick(vcl::TObject*)
 
 void TSettings::BT_RevertClick(vcl::TObject*)
 {
+    // Revert and Cancel would otherwise do the same: Revert goes back to what was saved and lets the
+    // user edit on, Cancel leaves.
+    if (m_model->indexOf(FEditedAlarm) < 0) {
+        BT_CancelClick(this);
+        return;
+    }
+    FillEditor(FEditedAlarm);
+    BT_Save->setEnabled(false);
+    BT_Revert->setEnabled(false);
+    BT_Cancel->setEnabled(true);
+    ED_TimeStart->setFocus(Qt::OtherFocusReason);
+}
+
+void TSettings::BT_CancelClick(vcl::TObject*)
+{
     // A new alarm has nothing to go back to: it goes, and Edit then finds nothing selected.
     DiscardNewAlarm();
-    BT_Edit->click();
+    if (m_model->indexOf(FEditedAlarm) >= 0)
+        FillEditor(FEditedAlarm);
     BT_Save->setEnabled(false);
     BT_Revert->setEnabled(false);
     BT_Cancel->setEnabled(true);
@@ -987,19 +1096,85 @@ void TSettings::BT_RemoveClick(vcl::TObject*)
 {
     const int index = AlarmList->ItemIndex();
     if (index >= 0) {
-        m_model->forget(AlarmAt(index));
-        if (AlarmAt(index) == FNewAlarm)
+        // One removal can be undone at a time: the one before is final now.
+        CommitRemoval();
+        TAlarmSetting* alarm = AlarmAt(index);
+        RemovedAlarm removed;
+        removed.checked = AlarmList->Checked(index);
+        removed.postponedUntilUtcMs = m_model->postponedUntilUtcMs(alarm);
+        removed.removedAtMs = vcl::MonotonicMs();
+        m_model->forget(alarm);
+        if (alarm == FNewAlarm)
             FNewAlarm = nullptr;
-        if (AlarmAt(index) == FEditedAlarm)
+        if (alarm == FEditedAlarm)
             FEditedAlarm = nullptr;
-        AlarmList->TakeObject(index).reset();
+        removed.record = AlarmList->TakeObject(index);
         AlarmList->Delete(index);
         AlarmList->SetItemIndex(-1);
+        if (alarm)
+            FRemoved = std::move(removed);
         // The time shown belonged to the alarm just removed.
         UpdateSelection();
-        PreferencesChanged();
+        if (FRemoved) {
+            BT_Undo->setToolTip(QStringLiteral("Put back the alarm just removed: %1").arg(alarm->Describe()));
+            ShowUndo(true);
+            TM_Undo->SetInterval(UndoMs);
+            TM_Undo->SetEnabled(true);
+        }
     }
     UpdateCurrentAlarm();
+}
+
+void TSettings::BT_UndoClick(vcl::TObject*)
+{
+    if (!FRemoved)
+        return;
+    RemovedAlarm removed = std::move(*FRemoved);
+    FRemoved.reset();
+    ShowUndo(false);
+    auto* alarm = dynamic_cast<TAlarmSetting*>(removed.record.get());
+    if (!alarm)
+        return;
+    const int index = AlarmList->Add(alarm->Describe(), std::move(removed.record));
+    AlarmList->SetChecked(index, removed.checked);
+    if (removed.postponedUntilUtcMs)
+        m_model->restorePostponement(alarm, *removed.postponedUntilUtcMs);
+    AlarmList->SetItemIndex(index);
+    UpdateSelection();
+    AlarmList->setFocus(Qt::OtherFocusReason);
+    UpdateCurrentAlarm();
+}
+
+void TSettings::TM_UndoTimer(vcl::TObject*)
+{
+    // A timer may come a little early: the time is the clock's.
+    const std::int64_t left = FRemoved ? UndoMs - (vcl::MonotonicMs() - FRemoved->removedAtMs) : 0;
+    if (left > 0) {
+        TM_Undo->SetEnabled(false);
+        TM_Undo->SetInterval(static_cast<int>(left));
+        TM_Undo->SetEnabled(true);
+        return;
+    }
+    CommitRemoval();
+}
+
+void TSettings::CommitRemoval()
+{
+    TM_Undo->SetEnabled(false);
+    if (!FRemoved)
+        return;
+    FRemoved.reset();
+    ShowUndo(false);
+    PreferencesChanged();
+}
+
+void TSettings::ShowUndo(bool shown)
+{
+    // The focus stays in the row of buttons when the one that had it goes.
+    if (!shown && BT_Undo->hasFocus())
+        AlarmList->setFocus(Qt::OtherFocusReason);
+    BT_Undo->setVisible(shown);
+    LB_NextAt->setVisible(!shown);
 }
 
 void TSettings::BT_TestClick(vcl::TObject*)

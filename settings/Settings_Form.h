@@ -4,9 +4,12 @@
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
+class QCloseEvent;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
@@ -91,6 +94,14 @@ public:
     QLabel* LB_NextAlarm;
     QCheckBox* CB_AlarmInFront;
     QCheckBox* CB_Agressive;
+    /** Shown in LB_NextAt's place for a while after Remove: puts the removed alarm back (Ctrl+Z on
+     *  the list page does the same). */
+    QPushButton* BT_Undo;
+    /** Ends the time in which a removal can be undone. */
+    vcl::TTimer* TM_Undo;
+
+    /** How long a removal can be undone. */
+    static constexpr int UndoMs = 10000;
 
     /** The enabled alarm that comes first, or null: the model's, which the list owns. */
     TAlarmSetting*& FCurrentAlarm;
@@ -120,7 +131,17 @@ public:
     void BT_AddClick(vcl::TObject* Sender);
     void BT_EditClick(vcl::TObject* Sender);
     void BT_SaveClick(vcl::TObject* Sender);
+    /** Puts the editor back to the alarm's saved values; the editor stays open. */
     void BT_RevertClick(vcl::TObject* Sender);
+    /** Leaves the editor without saving. */
+    void BT_CancelClick(vcl::TObject* Sender);
+    /** Puts back the alarm removed last, while that can be undone. */
+    void BT_UndoClick(vcl::TObject* Sender);
+    void TM_UndoTimer(vcl::TObject* Sender);
+    /** Whether the editor is open with values that differ from those it was opened with. */
+    bool EditorChanged() const;
+    /** Whether a removal can still be undone. */
+    bool CanUndoRemove() const { return FRemoved.has_value(); }
     void BT_RemoveClick(vcl::TObject* Sender);
     void BT_TestClick(vcl::TObject* Sender);
     void AlarmListClick(vcl::TObject* Sender);
@@ -134,6 +155,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    /** With unsaved edits in the editor, asks whether to save them first. */
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     /** Places the controls as designed, each grown to what its caption or value needs with the
@@ -155,6 +178,43 @@ private:
     void ShowPage(QWidget* page);
     /** Takes the never-saved new alarm out of the list; true if there was one. */
     bool DiscardNewAlarm();
+    /** Sets the editor's controls from `alarm`. */
+    void FillEditor(const TAlarmSetting* alarm);
+
+    /** What the editor's controls hold, as Save would take it. */
+    struct EditorValues
+    {
+        std::int64_t startMs = 0;
+        std::int64_t endMs = 0;
+        int interval = 0;
+        bool repeating = false;
+        unsigned days = 0;
+        bool autoDismiss = false;
+        int dismissSeconds = 0;
+        QString message;
+        QString picture;
+        bool operator==(const EditorValues&) const = default;
+    };
+    EditorValues CurrentEditorValues() const;
+    /** What the editor showed when it was opened or last put back. */
+    EditorValues FEditorShown;
+    /** Asks what to do with unsaved edits before the dialog closes, and does it; false to stay. */
+    bool EditLeftByClose();
+
+    /** The alarm removed last, until its removal can no longer be undone. The preferences file
+     *  keeps it meanwhile. */
+    struct RemovedAlarm
+    {
+        std::unique_ptr<vcl::TObject> record;
+        bool checked = false;
+        std::optional<std::int64_t> postponedUntilUtcMs;
+        std::int64_t removedAtMs = 0;
+    };
+    std::optional<RemovedAlarm> FRemoved;
+    /** The removal can no longer be undone: it is stored. */
+    void CommitRemoval();
+    /** The Undo button in the label's place, or the label. */
+    void ShowUndo(bool shown);
 };
 
 extern TSettings* Settings;

@@ -21,10 +21,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -83,6 +85,49 @@ TEST_F(ClockWindow, TickShowsTheCaptionTextsOfEveryMode)
         EXPECT_EQ(Application->Title(), QString::fromUtf8(c.text));
         EXPECT_EQ(Settings->LB_NextAlarm->text(), c.withAlarm ? QStringLiteral("10:15:00") : QStringLiteral("No Alarm Set"));
     }
+}
+
+TEST_F(ClockWindow, TheToolTipNamesTheNextAlarmsDayAndSaysWhenNoneComesBeforeTomorrow)
+{
+    const TFormatSettings saved = FormatSettings;
+    struct Case
+    {
+        const char* what;
+        QLocale::Language language;
+        std::function<void()> set;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"none", QLocale::English, [] {}, "No Alarm Due"},
+        {"today", QLocale::English, [this] { addAlarm(kMonday + EncodeTime(10, 15, 0, 0)); },
+         "Next Alarm: Monday 3 March, 10:15am"},
+        {"tomorrow", QLocale::English, [this] { addAlarm(kMonday + 1 + EncodeTime(8, 0, 0, 0)); },
+         "Next Alarm: Tuesday 4 March, 8:00am\nNo alarm before tomorrow"},
+        {"after the weekend", QLocale::English, [this] { addAlarm(kMonday + 7 + EncodeTime(8, 0, 0, 0)); },
+         "Next Alarm: Monday 10 March, 8:00am\nNo alarm before tomorrow"},
+        {"names of the user's language", QLocale::German, [this] { addAlarm(kMonday + 1 + EncodeTime(8, 0, 0, 0)); },
+         "Next Alarm: Dienstag 4 M\u00e4rz, 8:00am\nNo alarm before tomorrow"},
+        {"paused", QLocale::English,
+         [this] {
+             addAlarm(kMonday + 1 + EncodeTime(8, 0, 0, 0));
+             Main_Form->Model().pause(PauseLength::HalfHour);
+         },
+         "Paused until 10:00am"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormatSettings = TFormatSettings::fromLocale(QLocale(c.language));
+        SetDisplayFormats();
+        Main_Form->Model().resume();
+        Settings->AlarmList->Clear();
+        Settings->UpdateCurrentAlarm();
+        c.set();
+
+        Main_Form->TM_Clock->Fire();
+
+        EXPECT_EQ(Main_Form->toolTip(), QString::fromUtf8(c.tip));
+    }
+    FormatSettings = saved;
 }
 
 TEST_F(ClockWindow, AfterTheClockStepsTheCountdownStillChangesOnceASecondJustAfterTheSecond)

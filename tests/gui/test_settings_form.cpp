@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace vcl;
 
@@ -53,6 +55,14 @@ void writeBitmap(const QString& path, int w, int h)
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     ASSERT_TRUE(image.save(path, "BMP"));
+}
+
+void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
 }
 
 class SettingsForm : public ::testing::Test
@@ -324,7 +334,8 @@ TEST_F(SettingsForm, EachFlowLeavesTheButtonsAndThePageAsExpected)
          false, false, true, true, false},
         {"edit unchanged", [&] { form->BT_Edit->click(); }, false, false, true, true, true},
         {"type a message", [&] { form->ED_Message->setText(QStringLiteral("Stand up")); }, true, true, true, true, true},
-        {"revert", [&] { form->BT_Revert->click(); }, false, false, true, true, false},
+        // Back to the saved values, and still in the editor.
+        {"revert", [&] { form->BT_Revert->click(); }, false, false, true, true, true},
         {"edit, change, save",
          [&] {
              form->BT_Edit->click();
@@ -609,8 +620,10 @@ TEST_F(SettingsForm, LeavingTheEditorOfANewAlarmWithoutSaveLeavesNoEntryBehind)
         std::function<void()> leave;
     } ways[] = {
         {"Cancel", [&] { form->BT_Cancel->click(); }},
-        {"Revert", [&] { form->BT_Revert->click(); }},
-        {"close box", [&] { form->close(); }},
+        {"close box, its edit discarded", [&] {
+             messages.answerNext(TMsgDlgBtn::mbDiscard);
+             form->close();
+         }},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.how);
@@ -629,10 +642,8 @@ TEST_F(SettingsForm, LeavingTheEditorOfANewAlarmWithoutSaveLeavesNoEntryBehind)
         EXPECT_EQ(form->AlarmList->ItemIndex(), -1);
         EXPECT_FALSE(form->BT_Remove->isEnabled());
         EXPECT_FALSE(onDetailPage());
-        if (std::string(w.how) != "close box") {
-            EXPECT_FALSE(form->BT_Save->isEnabled());
-            EXPECT_FALSE(form->BT_Revert->isEnabled());
-        }
+        EXPECT_FALSE(form->BT_Save->isEnabled());
+        EXPECT_FALSE(form->BT_Revert->isEnabled());
         // Nothing is selected, so Edit does nothing.
         form->BT_Edit->click();
         EXPECT_FALSE(onDetailPage());
@@ -650,6 +661,286 @@ TEST_F(SettingsForm, LeavingTheEditorOfANewAlarmWithoutSaveLeavesNoEntryBehind)
                 || form->AlarmAt(1)->FMessage == QStringLiteral("Stretch"));
 }
 
+TEST_F(SettingsForm, ClosingWithUnsavedEditsAsksWhetherToSaveThemAndDoesWhatTheAnswerSays)
+{
+    const struct
+    {
+        const char* how;
+        TMsgDlgBtn answer;
+        bool closed;
+        const char* recordMessage;
+    } cases[] = {
+        {"close box", TMsgDlgBtn::mbSave, true, "edited"},
+        {"close box", TMsgDlgBtn::mbDiscard, true, "Time to stretch"},
+        {"close box", TMsgDlgBtn::mbCancel, false, "Time to stretch"},
+        {"Escape", TMsgDlgBtn::mbSave, true, "edited"},
+        {"Escape", TMsgDlgBtn::mbDiscard, true, "Time to stretch"},
+        {"Escape", TMsgDlgBtn::mbCancel, false, "Time to stretch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + ", answered " + std::to_string(int(c.answer)));
+        TAlarmSetting* alarm = form->AlarmAt(0);
+        alarm->FMessage = QStringLiteral("Time to stretch");
+        form->AlarmList->SetItemIndex(0);
+        showDialog();
+        form->BT_Edit->click();
+        form->ED_Message->setText(QStringLiteral("edited"));
+        messages.clear();
+        messages.answerNext(c.answer);
+
+        if (std::string(c.how) == "Escape")
+            pressKey(form->ED_Message, Qt::Key_Escape);
+        else
+            form->close();
+
+        ASSERT_EQ(messages.messages().size(), 1);
+        const ShownMessage& box = messages.messages()[0];
+        EXPECT_EQ(box.type, TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(box.buttons, (QList<TMsgDlgBtn>{TMsgDlgBtn::mbSave, TMsgDlgBtn::mbDiscard, TMsgDlgBtn::mbCancel}));
+        EXPECT_EQ(box.defaultButton, TMsgDlgBtn::mbSave) << "Enter saves";
+        EXPECT_NE(form->isVisible(), c.closed);
+        EXPECT_EQ(alarm->FMessage, QString::fromUtf8(c.recordMessage));
+        if (!c.closed) {
+            EXPECT_TRUE(onDetailPage()) << "Cancel goes back to the edit";
+            EXPECT_EQ(form->ED_Message->text(), QStringLiteral("edited"));
+            form->BT_Cancel->click();
+            form->hide();
+        }
+    }
+
+    // Nothing to ask: the editor shows what it was opened with, also after an edit typed back by
+    // hand, and a new alarm nobody touched (which goes, as it never was saved).
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+    } unchanged[] = {
+        {"opened and left", [&] { form->BT_Edit->click(); }},
+        {"edited back",
+         [&] {
+             form->BT_Edit->click();
+             form->ED_Message->setText(QStringLiteral("x"));
+             form->ED_Message->setText(form->AlarmAt(0)->FMessage);
+         }},
+        {"a new alarm untouched", [&] { form->BT_Add->click(); }},
+    };
+    for (const auto& u : unchanged) {
+        SCOPED_TRACE(u.what);
+        form->AlarmList->SetItemIndex(0);
+        showDialog();
+        u.open();
+        ASSERT_TRUE(onDetailPage());
+        messages.clear();
+        form->close();
+        EXPECT_TRUE(messages.messages().isEmpty());
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->AlarmList->Count(), 1);
+    }
+
+    // A new alarm with an edit, saved from the box: the user's, enabled.
+    showDialog();
+    form->BT_Add->click();
+    form->ED_Message->setText(QStringLiteral("new one"));
+    form->ED_Picture->setPlainText(QStringLiteral("elsewhere.bmp"));
+    messages.clear();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(form->AlarmList->Count(), 2);
+    const int added = form->AlarmList->Strings(0).startsWith(QStringLiteral("At")) ? 0 : 1;
+    EXPECT_EQ(form->AlarmAt(added)->FMessage, QStringLiteral("new one"));
+    EXPECT_TRUE(form->AlarmList->Checked(added));
+}
+
+// The platform's own box, answered from the keyboard as a user would.
+TEST(SettingsCloseBox, EnterInTheBoxSavesAndEscapeGoesBackToTheEdit)
+{
+    ScopedClock clock{Morning};
+    std::optional<ScopedMessageCapture> loading(std::in_place);
+    TSettings* form = CreateLoadedForm<TSettings>(nullptr, [](TSettings* s) { Settings = s; });
+    loading.reset();
+    const struct
+    {
+        int key;
+        bool closed;
+        const char* message;
+    } cases[] = {{Qt::Key_Escape, false, "Time to stretch"}, {Qt::Key_Return, true, "by Enter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        form->AlarmList->SetItemIndex(0);
+        form->show();
+        form->BT_Edit->click();
+        form->ED_Message->setText(QStringLiteral("by Enter"));
+        QString asked;
+        QList<QString> buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = box->text();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text().remove(u'&');
+            pressKey(box, c.key);
+        });
+        QTimer::singleShot(5000, [] { // only if the box was not answered
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        form->close();
+        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_TRUE(buttons.contains(QStringLiteral("Save")) && buttons.contains(QStringLiteral("Cancel")))
+            << buttons.join(u',').toStdString();
+        EXPECT_NE(form->isVisible(), c.closed);
+        EXPECT_EQ(form->AlarmAt(0)->FMessage, QString::fromUtf8(c.message));
+    }
+    ScopedMessageCapture closing;
+    form->hide();
+    form->Free();
+    Settings = nullptr;
+}
+
+TEST_F(SettingsForm, RevertPutsBackTheSavedValuesAndStaysInTheEditorWhileCancelLeavesIt)
+{
+    TAlarmSetting* alarm = form->AlarmAt(0);
+    const QString describedBefore = alarm->Describe();
+    form->AlarmList->SetItemIndex(0);
+    showDialog();
+    form->BT_Edit->click();
+    form->ED_TimeStart->SetTime(EncodeTime(6, 45, 0, 0));
+    form->CB_Repeating->setChecked(false);
+    form->CB_Saturday->setChecked(true);
+    form->CB_Dismiss->setChecked(true);
+    form->ED_Message->setText(QStringLiteral("edited"));
+    form->ED_Picture->setPlainText(QStringLiteral("other.bmp"));
+    ASSERT_TRUE(form->EditorChanged());
+
+    form->BT_Revert->click();
+
+    EXPECT_TRUE(onDetailPage());
+    EXPECT_FALSE(form->EditorChanged());
+    EXPECT_EQ(TimeToMSecs(form->ED_TimeStart->Time()), TimeToMSecs(alarm->FStartTime));
+    EXPECT_TRUE(form->CB_Repeating->isChecked());
+    EXPECT_TRUE(form->ED_Interval->isEnabled()) << "the dependent fields follow the values put back";
+    EXPECT_FALSE(form->CB_Saturday->isChecked());
+    EXPECT_FALSE(form->CB_Dismiss->isChecked());
+    EXPECT_EQ(form->ED_Message->text(), alarm->FMessage);
+    EXPECT_EQ(form->ED_Picture->toPlainText(), alarm->FPictureFile);
+    EXPECT_FALSE(form->BT_Save->isEnabled());
+    EXPECT_FALSE(form->BT_Revert->isEnabled());
+    EXPECT_TRUE(form->BT_Cancel->isEnabled());
+    EXPECT_EQ(alarm->Describe(), describedBefore);
+
+    // Editing goes on from the values put back.
+    form->ED_Message->setText(QStringLiteral("after revert"));
+    EXPECT_TRUE(form->BT_Save->isEnabled());
+    form->BT_Cancel->click();
+    EXPECT_FALSE(onDetailPage());
+    EXPECT_NE(alarm->FMessage, QStringLiteral("after revert"));
+
+    // A new alarm goes back to its defaults and stays, still unsaved; Cancel takes it out.
+    form->BT_Add->click();
+    form->ED_Message->setText(QStringLiteral("half done"));
+    form->BT_Revert->click();
+    EXPECT_TRUE(onDetailPage());
+    EXPECT_EQ(form->ED_Message->text(), QString());
+    EXPECT_EQ(form->AlarmList->Count(), 2);
+    form->BT_Cancel->click();
+    EXPECT_EQ(form->AlarmList->Count(), 1);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(SettingsForm, RemoveCanBeUndoneForAWhileByUndoOrCtrlZ)
+{
+    TAlarmSetting* other = addAlarm(EncodeTime(13, 0, 0, 0), false);
+    TAlarmSetting* preset = form->AlarmAt(indexOf(other) == 0 ? 1 : 0);
+    form->AlarmList->SetChecked(indexOf(preset), false);
+    showDialog();
+    const struct
+    {
+        const char* how;
+        std::function<void()> undo;
+    } ways[] = {
+        {"Undo", [&] { form->BT_Undo->click(); }},
+        {"Ctrl+Z on the list", [&] { pressKey(form->AlarmList, Qt::Key_Z, Qt::ControlModifier); }},
+        {"Ctrl+Z on a radio item",
+         [&] { pressKey(form->WindowCaptionRG->findChildren<QRadioButton*>().value(0), Qt::Key_Z, Qt::ControlModifier); }},
+        {"Undo just before the time is up", [&] {
+             clock.advanceMs(TSettings::UndoMs - 1);
+             form->TM_Undo->Fire(); // a timer that comes early ends nothing
+             form->BT_Undo->click();
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        clickItem(indexOf(preset));
+        form->BT_Remove->click();
+        ASSERT_EQ(indexOf(preset), -1);
+        EXPECT_TRUE(form->BT_Undo->isVisible());
+        EXPECT_FALSE(form->LB_NextAt->isVisible()) << "the Undo takes the label's place";
+        EXPECT_TRUE(form->BT_Undo->toolTip().contains(preset->Describe()));
+        EXPECT_EQ(form->FCurrentAlarm, other);
+
+        w.undo();
+
+        ASSERT_GE(indexOf(preset), 0) << "the same record is back";
+        EXPECT_FALSE(form->AlarmList->Checked(indexOf(preset))) << "with its mark";
+        EXPECT_EQ(form->AlarmList->ItemIndex(), indexOf(preset));
+        EXPECT_FALSE(form->BT_Undo->isVisible());
+        EXPECT_TRUE(form->LB_NextAt->isVisible());
+        EXPECT_EQ(form->LB_NextAt->text(), FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"), preset->FNextTime));
+    }
+
+    // A removed enabled alarm that comes first is the current alarm again.
+    form->AlarmList->SetChecked(indexOf(preset), true);
+    clickItem(indexOf(preset));
+    form->BT_Test->click();
+    ASSERT_EQ(form->FCurrentAlarm, preset);
+    form->BT_Remove->click();
+    EXPECT_EQ(form->FCurrentAlarm, other);
+    form->BT_Undo->click();
+    EXPECT_EQ(form->FCurrentAlarm, preset);
+
+    // Once the time is up, closing the dialog or removing another, it is final.
+    const struct
+    {
+        const char* how;
+        std::function<void()> end;
+    } ends[] = {
+        {"the time is up", [&] {
+             clock.advanceMs(TSettings::UndoMs);
+             form->TM_Undo->Fire();
+         }},
+        {"the dialog closed", [&] {
+             form->close();
+             showDialog();
+         }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.how);
+        const int before = form->AlarmList->Count();
+        clickItem(0);
+        form->BT_Remove->click();
+        e.end();
+        EXPECT_FALSE(form->CanUndoRemove());
+        EXPECT_FALSE(form->BT_Undo->isVisible());
+        pressKey(form->AlarmList, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(form->AlarmList->Count(), before - 1);
+    }
+    EXPECT_EQ(form->AlarmList->Count(), 0);
+
+    // Only the last removal can be undone.
+    TAlarmSetting* first = addAlarm(EncodeTime(9, 0, 0, 0), false);
+    TAlarmSetting* second = addAlarm(EncodeTime(10, 0, 0, 0), false);
+    clickItem(indexOf(first));
+    form->BT_Remove->click();
+    clickItem(indexOf(second));
+    form->BT_Remove->click();
+    form->BT_Undo->click();
+    EXPECT_EQ(indexOf(first), -1);
+    EXPECT_GE(indexOf(second), 0);
+    EXPECT_FALSE(form->BT_Undo->isVisible());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 TEST_F(SettingsForm, RemoveClearsTheNextTimeShownForTheRemovedAlarm)
 {
     clickItem(0);
@@ -663,13 +954,6 @@ TEST_F(SettingsForm, RemoveClearsTheNextTimeShownForTheRemovedAlarm)
 
 // --- keyboard -------------------------------------------------------------------------------
 
-void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(target, &release);
-}
 
 TEST_F(SettingsForm, EscapeClosesTheDialogAsItsCloseBoxDoesWhereverTheFocusIs)
 {

@@ -1037,10 +1037,13 @@ TEST_F(SettingsStorage, EveryChangeIsStoredSoonAfterInTheLayoutOfTheExitStore)
              Settings->ED_Message->setText(QStringLiteral("first, edited"));
              Settings->BT_Save->click();
          }},
-        {"alarm removed", [this] {
+        {"alarm removed, once it can no longer be undone", [this] {
              Settings->AlarmList->SetItemIndex(indexWithMessage(QStringLiteral("second")));
              Settings->AlarmListClick(Settings);
              Settings->BT_Remove->click();
+             EXPECT_FALSE(Main_Form->Store().pending()) << "stored while the removal can be undone";
+             m_clock.advanceMs(TSettings::UndoMs);
+             Settings->TM_Undo->Fire();
          }},
         {"dialog closed", [] {
              Settings->show();
@@ -1068,6 +1071,64 @@ TEST_F(SettingsStorage, EveryChangeIsStoredSoonAfterInTheLayoutOfTheExitStore)
     EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("WindowCaption")), QStringLiteral("0"));
     EXPECT_EQ(valueIn(lines, QStringLiteral("Alarm.1"), QStringLiteral("Message")), QStringLiteral("first, edited"));
     EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+TEST_F(SettingsStorage, ARemovedAlarmStaysInTheFileWithItsMarkWhileTheRemovalCanBeUndone)
+{
+    writeIni(QStringLiteral("[Settings]\nAlarmCount=2\nAlarm1On=1\nAlarm2On=0\n"
+                            "[Alarm.1]\nStartHour=9\nEndHour=17\nMessage=first\nPicture=%1\n"
+                            "[Alarm.2]\nStartHour=10\nEndHour=17\nMessage=second\nPicture=%1\n")
+                 .arg(m_picture)
+                 .toUtf8());
+    const auto sectionWith = [this](const QString& message) -> std::optional<int> {
+        const QStringList lines = iniLines();
+        const int count = valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")).value_or(QString()).toInt();
+        for (int n = 1; n <= count; ++n)
+            if (valueIn(lines, QStringLiteral("Alarm.%1").arg(n), QStringLiteral("Message")) == message)
+                return n;
+        return std::nullopt;
+    };
+    startProgram();
+    Settings->AlarmList->SetItemIndex(indexWithMessage(QStringLiteral("second")));
+    Settings->AlarmListClick(Settings);
+    Settings->BT_Remove->click();
+    ASSERT_EQ(indexWithMessage(QStringLiteral("second")), -1);
+
+    // Another change is stored meanwhile: a program killed now would still find the alarm.
+    Settings->WindowCaptionRG->SetItemIndex(0);
+    Main_Form->Store().runPending();
+    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("2"));
+    const std::optional<int> kept = sectionWith(QStringLiteral("second"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("Alarm%1On").arg(*kept)), QStringLiteral("0"));
+
+    Settings->BT_Undo->click();
+    Main_Form->Store().runPending();
+    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("2"));
+    ASSERT_GE(indexWithMessage(QStringLiteral("second")), 0);
+    EXPECT_FALSE(Settings->AlarmList->Checked(indexWithMessage(QStringLiteral("second"))));
+
+    // Once the time for an undo has passed, the removal is stored.
+    Settings->AlarmList->SetItemIndex(indexWithMessage(QStringLiteral("second")));
+    Settings->AlarmListClick(Settings);
+    Settings->BT_Remove->click();
+    m_clock.advanceMs(TSettings::UndoMs);
+    Settings->TM_Undo->Fire();
+    ASSERT_TRUE(Main_Form->Store().pending());
+    Main_Form->Store().runPending();
+    EXPECT_EQ(valueIn(iniLines(), QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("1"));
+    EXPECT_FALSE(sectionWith(QStringLiteral("second")));
+    EXPECT_TRUE(sectionWith(QStringLiteral("first")));
+
+    // And so it is when the program ends while it could still be undone.
+    Settings->AlarmList->SetItemIndex(0);
+    Settings->AlarmListClick(Settings);
+    Settings->BT_Remove->click();
+    ASSERT_TRUE(Settings->CanUndoRemove());
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    restart();
+    EXPECT_EQ(Settings->AlarmList->Count(), 1) << "the default alarm of an empty list";
+    EXPECT_EQ(indexWithMessage(QStringLiteral("first")), -1);
 }
 
 TEST_F(SettingsStorage, ABurstOfChangesIsOneStore_And_ExitStoresWhatIsStillPending)

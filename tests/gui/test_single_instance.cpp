@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "services/SingleInstance.h"
 #include "services/ControlProtocol.h"
+#include "services/WindowPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <future>
 #include <stdexcept>
 #include <vector>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -307,4 +309,67 @@ TEST_F(SingleInstanceGuard, AFollowerHearsEachPublishedLineUntilItLeaves)
     while (!settle.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     first.publish(control::OkAnswer(QStringLiteral("{\"n\":3}")));
+// --- where the other programs' clock windows are ------------------------------------------------
+
+TEST(FreePlace, StepsAWindowOnTopOfAnotherBelowItThenAboveThenAside)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize window(100, 60);
+    const auto at = [&window](int x, int y) { return QRect(QPoint(x, y), window); };
+    const struct
+    {
+        const char* what;
+        QRect wanted;
+        QList<QRect> taken;
+        QRect screen;
+        QRect expected;
+    } cases[] = {
+        {"nobody there", at(400, 400), {}, screen, at(400, 400)},
+        {"the same place", at(400, 400), {at(400, 400)}, screen, at(400, 460)},
+        {"a few pixels off", at(400, 400), {at(403, 397)}, screen, at(400, 460)},
+        {"half a window aside is beside", at(400, 400), {at(450, 400), at(400, 430)}, screen, at(400, 400)},
+        {"two there", at(400, 400), {at(400, 400), at(400, 460)}, screen, at(400, 520)},
+        {"at the bottom: above", at(400, 964), {at(400, 964)}, screen, at(400, 904)},
+        {"a full column: the next", at(0, 0), {at(0, 0), at(0, 60)}, QRect(0, 0, 200, 120), at(100, 0)},
+        {"at the right: the column left", at(100, 0), {at(100, 0), at(100, 60)}, QRect(0, 0, 200, 120), at(0, 0)},
+        {"no room anywhere", at(0, 0), {at(0, 0)}, QRect(0, 0, 100, 60), at(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FreePlace(c.wanted, c.taken, c.screen), c.expected);
+    }
+}
+
+TEST_F(SingleInstanceGuard, APlaceCountsWhileItsProgramRunsAndALaterStartStepsAside)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect designed(400, 400, 100, 60);
+    std::optional<SingleInstance> first(std::in_place, prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::First);
+    std::optional<WindowPlaces> firstPlaces(std::in_place, first->lockPath());
+    EXPECT_EQ(firstPlaces->claim(designed, screen), designed);
+
+    // One that was killed left its place and its lock, which nobody holds now.
+    const QString dead = m_runtime.filePath(QStringLiteral("tovra-alarm-0123456789abcdef"));
+    for (const char* suffix : {".lock", ".place"}) {
+        QFile file(dead + QLatin1String(suffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("400 460 100 60\n");
+    }
+
+    SingleInstance second(prefs(QStringLiteral("other.ini")), m_runtime.path());
+    ASSERT_EQ(second.claim(), SingleInstance::Claim::First);
+    WindowPlaces secondPlaces(second.lockPath());
+    EXPECT_EQ(secondPlaces.others(), QList<QRect>{designed});
+    EXPECT_EQ(secondPlaces.claim(designed, screen), designed.translated(0, 60));
+    EXPECT_EQ(firstPlaces->others(), QList<QRect>{designed.translated(0, 60)});
+
+    // The first moved by the user, then ended: its place is free.
+    firstPlaces->publish(QRect(10, 10, 100, 60));
+    EXPECT_EQ(secondPlaces.others(), QList<QRect>{QRect(10, 10, 100, 60)});
+    const QString firstFile = firstPlaces->placePath();
+    firstPlaces.reset();
+    first.reset();
+    EXPECT_TRUE(secondPlaces.others().isEmpty());
+    EXPECT_FALSE(QFile::exists(firstFile));
 }

@@ -101,18 +101,18 @@ TEST(TrayToolTip, GivesTheNextAlarmAndTheTrueTimeLeft)
         {false, true, kMonday + EncodeTime(14, 0, 0, 0), morning,
          "Tovra Alarm\nNext Alarm: 2:00pm\nTime Remaining: 4:29:40"},
         {false, true, kMonday + 1 + EncodeTime(0, 5, 0, 0), kMonday + EncodeTime(23, 59, 0, 0),
-         "Tovra Alarm\nNext Alarm: 12:05am\nTime Remaining: 6:00"},
+         "Tovra Alarm\nNext Alarm: 12:05am\nTime Remaining: 6:00\nNo alarm before tomorrow"},
         {false, true, kMonday + 1 + EncodeTime(9, 30, 19, 0), morning,
-         "Tovra Alarm\nNext Alarm: 9:30am\nTime Remaining: 23:59:59"},
-        // A day or more away: the days too, where the clock window shows the time left of a day round.
+         "Tovra Alarm\nNext Alarm: 9:30am\nTime Remaining: 23:59:59\nNo alarm before tomorrow"},
+        // Not today: the tray says so. A day or more away: the days too, where the clock window shows the time left of a day round.
         {false, true, kMonday + 1 + EncodeTime(9, 30, 20, 0), morning,
-         "Tovra Alarm\nNext Alarm: 9:30am\nTime Remaining: 1 day 0:00:00"},
+         "Tovra Alarm\nNext Alarm: 9:30am\nTime Remaining: 1 day 0:00:00\nNo alarm before tomorrow"},
         {false, true, kMonday + 1 + EncodeTime(9, 35, 20, 0), morning,
-         "Tovra Alarm\nNext Alarm: 9:35am\nTime Remaining: 1 day 0:05:00"},
+         "Tovra Alarm\nNext Alarm: 9:35am\nTime Remaining: 1 day 0:05:00\nNo alarm before tomorrow"},
         {false, true, kMonday + 2 + EncodeTime(15, 0, 0, 0), kMonday,
-         "Tovra Alarm\nNext Alarm: 3:00pm\nTime Remaining: 2 days 15:00:00"},
+         "Tovra Alarm\nNext Alarm: 3:00pm\nTime Remaining: 2 days 15:00:00\nNo alarm before tomorrow"},
         {false, true, kMonday + 6 + EncodeTime(9, 0, 0, 0), morning,
-         "Tovra Alarm\nNext Alarm: 9:00am\nTime Remaining: 5 days 23:29:40"},
+         "Tovra Alarm\nNext Alarm: 9:00am\nTime Remaining: 5 days 23:29:40\nNo alarm before tomorrow"},
         // Due, before the tick that fires it: no time left.
         {false, true, kMonday + EncodeTime(9, 30, 0, 0), morning, "Tovra Alarm\nNext Alarm: 9:30am\nTime Remaining: 0:00"},
         // While it is up, the alarm is due now: no time left of a day round.
