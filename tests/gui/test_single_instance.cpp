@@ -309,6 +309,8 @@ TEST_F(SingleInstanceGuard, AFollowerHearsEachPublishedLineUntilItLeaves)
     while (!settle.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     first.publish(control::OkAnswer(QStringLiteral("{\"n\":3}")));
+}
+
 // --- where the other programs' clock windows are ------------------------------------------------
 
 TEST(FreePlace, StepsAWindowOnTopOfAnotherBelowItThenAboveThenAside)
