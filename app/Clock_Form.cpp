@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -71,6 +72,23 @@ QString TimeRemainingText(double next, double timeOfDay)
     const std::int64_t r = ((nextMs - nowMs) % day + day) % day;
     const double remaining = static_cast<double>(r) / day;
     return vcl::FormatDateTime(r < day / 24 ? QStringLiteral("n:ss") : QStringLiteral("h:nn:ss"), remaining);
+}
+
+QString HoldItemText(HoldKind kind)
+{
+    switch (kind) {
+    case HoldKind::FullScreen:
+        return QStringLiteral("While a window is full screen");
+    case HoldKind::Locked:
+        return QStringLiteral("While the screen is locked or asleep");
+    case HoldKind::DoNotDisturb:
+        return QStringLiteral("While do not disturb is on");
+    case HoldKind::Calls:
+        return QStringLiteral("During a call");
+    case HoldKind::Calendar:
+        return QStringLiteral("During calendar events");
+    }
+    return {};
 }
 
 QString AlarmTitlePrefix()
@@ -223,6 +241,15 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     Pause1 = MN_Main->addMenu(MN_Pause);
     Resume1 = MN_Main->addAction(QStringLiteral("Resume"));
     vcl::Connect(Resume1, &QAction::triggered, this, [this] { Resume1Click(this); });
+    // Shown once a hold source is given; its items are made as the menu opens.
+    MN_Hold = new QMenu(QStringLiteral("Hold alarms"), MN_Main);
+    MN_Hold->setObjectName(QStringLiteral("MN_Hold"));
+    Hold1 = MN_Main->insertMenu(N3, MN_Hold);
+    Hold1->setVisible(false);
+    connect(MN_Hold, &QMenu::aboutToShow, this, [this] { UpdateHoldMenu(); });
+    ShowHeld1 = MN_Main->addAction(QStringLiteral("Show the held alarm"));
+    ShowHeld1->setVisible(false);
+    vcl::Connect(ShowHeld1, &QAction::triggered, this, [this] { ShowHeld1Click(this); });
     UpdatePauseMenu();
     // The entry can be changed by other programs while this one runs: read it each time the menu opens.
     connect(MN_Main, &QMenu::aboutToShow, this, [this] {
@@ -393,6 +420,14 @@ void TMain_Form::UpdateCaptions()
             vcl::Application->SetTitle(PausedText(model->pausedUntil()));
         return;
     }
+    // A held alarm says why it waits, so that nothing is swallowed unseen.
+    if (const ReminderState state = model->state(); !state.heldReason.isEmpty() && !state.alarmUp) {
+        IndicatorLB->setText(model->holdReasons().value(0));
+        IndicatorGB->setTitle(QStringLiteral("Held"));
+        if (vcl::Application)
+            vcl::Application->SetTitle(HeldText(state.heldReason));
+        return;
+    }
     const int windowMode = model->options().windowCaption;
     IndicatorLB->setText(CaptionText(windowMode));
     IndicatorGB->setTitle(CaptionHeading(windowMode));
@@ -412,6 +447,93 @@ void TMain_Form::UpdatePauseMenu()
     const bool paused = m_model->paused();
     Pause1->setVisible(!paused);
     Resume1->setVisible(paused);
+    ShowHeld1->setVisible(m_model->alarmHeld() && !paused);
+}
+
+void TMain_Form::SetHoldSource(HoldKind kind, HoldSource* source)
+{
+    m_model->setHoldSource(kind, source);
+    bool any = false;
+    for (int k = 0; k < HoldKindCount; ++k)
+        any = any || m_model->holdSource(static_cast<HoldKind>(k));
+    Hold1->setVisible(any);
+}
+
+void TMain_Form::ShowHeld1Click(vcl::TObject*)
+{
+    m_model->showHeld();
+    // Outside the menu's handler, so that the alarm window's own loop does not run inside it.
+    QTimer::singleShot(0, this, [this] {
+        if (TM_Clock->Enabled())
+            TM_ClockTimer(this);
+    });
+}
+
+void TMain_Form::UpdateHoldMenu()
+{
+    // Made afresh each time the menu opens, never while one of its items is being chosen.
+    MN_Hold->clear();
+    const ReminderOptions& options = m_model->options();
+    for (int k = 0; k < HoldKindCount; ++k) {
+        const auto kind = static_cast<HoldKind>(k);
+        HoldSource* source = m_model->holdSource(kind);
+        if (!source)
+            continue;
+        bool on = false;
+        switch (kind) {
+        case HoldKind::FullScreen:
+            on = options.holdFullScreen;
+            break;
+        case HoldKind::Locked:
+            on = options.holdLocked;
+            break;
+        case HoldKind::DoNotDisturb:
+            on = options.holdDoNotDisturb;
+            break;
+        case HoldKind::Calls:
+            on = options.holdCalls;
+            break;
+        case HoldKind::Calendar:
+            on = !options.holdCalendar.isEmpty();
+            break;
+        }
+        const bool available = source->available();
+        QAction* item = MN_Hold->addAction(available ? HoldItemText(kind)
+                                                     : HoldItemText(kind) + QStringLiteral(" (not on this desktop)"));
+        item->setCheckable(true);
+        item->setChecked(on);
+        // One that is on stays offered, so that it can be turned off.
+        item->setEnabled(available || on);
+        vcl::Connect(item, &QAction::triggered, this, [this, kind, item] {
+            const bool checked = item->isChecked();
+            ReminderOptions chosen = m_model->options();
+            switch (kind) {
+            case HoldKind::FullScreen:
+                chosen.holdFullScreen = checked;
+                break;
+            case HoldKind::Locked:
+                chosen.holdLocked = checked;
+                break;
+            case HoldKind::DoNotDisturb:
+                chosen.holdDoNotDisturb = checked;
+                break;
+            case HoldKind::Calls:
+                chosen.holdCalls = checked;
+                break;
+            case HoldKind::Calendar:
+                if (checked) {
+                    const QStringList files = QFileDialog::getOpenFileNames(
+                        this, QStringLiteral("Calendar files"), QString(),
+                        QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+                    chosen.holdCalendar = files.join(u';');
+                } else {
+                    chosen.holdCalendar.clear();
+                }
+                break;
+            }
+            m_model->setOptions(chosen);
+        });
+    }
 }
 
 void TMain_Form::FireCurrentAlarm()

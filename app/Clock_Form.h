@@ -3,6 +3,7 @@
 
 #include "Pause.h"
 #include "platform/Forms.h"
+#include "services/HoldSource.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -65,6 +66,9 @@ public:
     QMenu* MN_Pause;
     QAction* Pause1;
     QAction* Resume1;
+    QMenu* MN_Hold;
+    QAction* Hold1;
+    QAction* ShowHeld1;
 
     /** The preferences file that KV_IniFile of a clock window made from now on names: the bare
      *  "TovraAlarm.INI" unless start-up was given another. */
@@ -97,6 +101,11 @@ public:
     /** Shows "Pause reminders" or "Resume", whichever applies now, in this window's menu and the tray's. */
     void UpdatePauseMenu();
 
+    /** What tells one kind of hold; "Hold alarms" is shown once one is given. */
+    void SetHoldSource(HoldKind kind, HoldSource* source);
+    /** "Show the held alarm": the held alarm fires now, whatever holds it. */
+    void ShowHeld1Click(vcl::TObject* Sender);
+
     /** Gives the clock window its tray icon, which then follows the window until it is freed. */
     void AttachTray(TrayIcon& icon);
     ClockTray* Tray() const { return m_tray.get(); }
@@ -114,6 +123,7 @@ private:
     /** The indicator, its heading and the taskbar text, as the tick sets them. */
     void UpdateCaptions();
     void UpdateNaturalBreaksMenu();
+    void UpdateHoldMenu();
 
     Autostart* FAutostart = nullptr;
     PresenceSource* FPresenceSource = nullptr;
@@ -131,6 +141,8 @@ private:
 QString CaptionText(int mode);
 /** The indicator's heading of a caption mode. */
 QString CaptionHeading(int mode);
+/** The menu text of a kind of hold: "While a window is full screen". */
+QString HoldItemText(HoldKind kind);
 /** What the taskbar text starts with while an alarm is up. */
 QString AlarmTitlePrefix();
 /** A moment's time of day as the clock window shows it: "2:30pm". */

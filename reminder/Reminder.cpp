@@ -39,16 +39,25 @@ Reminder::Reminder(QObject* parent)
 Reminder::~Reminder()
 {
     setPresenceSource(nullptr);
+    for (int kind = 0; kind < HoldKindCount; ++kind)
+        setHoldSource(static_cast<HoldKind>(kind), nullptr);
+}
+
+QString HeldText(const QString& reason)
+{
+    return QStringLiteral("Held: ") + reason;
 }
 
 void Reminder::setOptions(const ReminderOptions& options)
 {
     ReminderOptions taken = options;
     taken.naturalBreakMinutes = std::clamp(taken.naturalBreakMinutes, 1, 24 * 60);
+    taken.headsUpSeconds = std::clamp(taken.headsUpSeconds, 0, 600);
     if (taken == m_options)
         return;
     m_options = taken;
     updateWatch();
+    updateHolds();
     emit optionsChanged();
 }
 
@@ -96,6 +105,7 @@ void Reminder::updateCurrentAlarm()
     } else {
         m_postponed.reset();
     }
+    keepHeld();
     if (m_current != before || (m_current && vcl::WholeMs(m_current->FNextTime) != beforeMs))
         emit stateChanged();
 }
@@ -106,6 +116,8 @@ void Reminder::forget(const TAlarmSetting* alarm)
         m_current = nullptr;
     if (m_postponed && m_postponed->alarm == alarm)
         m_postponed.reset();
+    if (m_held && m_held->alarm == alarm)
+        m_held.reset();
 }
 
 bool Reminder::pauseOver() const
@@ -161,6 +173,8 @@ void Reminder::resume()
 void Reminder::endPause()
 {
     m_pause.reset();
+    m_held.reset();
+    m_showHeld = false;
     m_alarms->ForEach([](bool, vcl::TObject* object) {
         if (auto* alarm = dynamic_cast<TAlarmSetting*>(object))
             alarm->Reset();
@@ -239,6 +253,8 @@ void Reminder::updateWatch()
 
 void Reminder::breakTaken()
 {
+    m_held.reset();
+    m_showHeld = false;
     if (m_current)
         m_current->Reset();
     updateCurrentAlarm();
@@ -266,13 +282,24 @@ bool Reminder::tick()
     noticeSleep();
     if (m_away || paused() || !m_current || m_alarmUp)
         return false;
-    if (const Postponement* p = postponement(); p && p->alarm == m_current)
-        return vcl::ElapsedMs() >= p->endsAtMs;
-    return m_current->IsDue();
+    const Postponement* p = postponement();
+    const bool due = p && p->alarm == m_current ? vcl::ElapsedMs() >= p->endsAtMs : m_current->IsDue();
+    if (!due)
+        return false;
+    if (!m_showHeld && holdStands()) {
+        if (!m_held || m_held->alarm != m_current) {
+            m_held = Held{m_current, m_current->FNextTime};
+            emit stateChanged();
+        }
+        return false;
+    }
+    return true;
 }
 
 void Reminder::alarmShown()
 {
+    m_held.reset();
+    m_showHeld = false;
     m_alarmUp = true;
     emit stateChanged();
 }
@@ -301,6 +328,8 @@ void Reminder::answer(AlarmAnswer answer, int postponeMinutes)
 
 void Reminder::reset()
 {
+    m_held.reset();
+    m_showHeld = false;
     if (m_current)
         m_current->Reset();
     updateCurrentAlarm();
@@ -308,13 +337,20 @@ void Reminder::reset()
 
 void Reminder::test(TAlarmSetting* alarm)
 {
-    if (alarm)
+    if (alarm) {
         alarm->FNextTime = vcl::Date() + vcl::Time() + 500.0 / vcl::MSecsPerDay;
+        // Asked for now, it is shown now: no hold keeps a test back.
+        m_held.reset();
+        m_showHeld = true;
+    }
     updateCurrentAlarm();
 }
 
 void Reminder::alarmsEdited()
 {
+    // An edit that gave the held alarm a new time is the user's schedule now.
+    if (m_held && vcl::WholeMs(m_held->alarm->FNextTime) != vcl::WholeMs(m_held->due))
+        m_held.reset();
     updateCurrentAlarm();
     emit stateChanged();
     emit storeRequested();
@@ -328,6 +364,103 @@ ReminderState Reminder::state() const
     if (m_current) {
         state.alarmSet = true;
         state.nextAlarm = m_current->FNextTime;
+        if (!paused())
+            state.heldReason = holdReasons().join(QStringLiteral(", "));
     }
     return state;
+}
+
+void Reminder::setHoldSource(HoldKind kind, HoldSource* source)
+{
+    const auto k = static_cast<std::size_t>(kind);
+    if (HoldSource* old = m_holds[k]) {
+        if (m_holdWatched[k])
+            old->watch(false);
+        old->onChanged = nullptr;
+    }
+    m_holds[k] = source;
+    m_holdWatched[k].reset();
+    if (source)
+        source->onChanged = [this] { emit stateChanged(); };
+    updateHolds();
+}
+
+void Reminder::updateHolds()
+{
+    for (int kind = 0; kind < HoldKindCount; ++kind) {
+        HoldSource* source = m_holds[static_cast<std::size_t>(kind)];
+        if (!source)
+            continue;
+        std::optional<QStringList> wanted;
+        switch (static_cast<HoldKind>(kind)) {
+        case HoldKind::FullScreen:
+            if (m_options.holdFullScreen)
+                wanted = QStringList();
+            break;
+        case HoldKind::Locked:
+            if (m_options.holdLocked)
+                wanted = QStringList();
+            break;
+        case HoldKind::DoNotDisturb:
+            if (m_options.holdDoNotDisturb)
+                wanted = QStringList();
+            break;
+        case HoldKind::Calls:
+            if (m_options.holdCalls)
+                wanted = QStringList();
+            break;
+        case HoldKind::Calendar: {
+            QStringList paths;
+            for (const QString& path : m_options.holdCalendar.split(u';', Qt::SkipEmptyParts))
+                if (!path.trimmed().isEmpty())
+                    paths << path.trimmed();
+            if (!paths.isEmpty())
+                wanted = paths;
+            break;
+        }
+        }
+        auto& watched = m_holdWatched[static_cast<std::size_t>(kind)];
+        if (wanted == watched)
+            continue;
+        const bool wasHolding = watched && !source->reason().isEmpty();
+        watched = wanted;
+        source->watch(wanted.has_value(), wanted.value_or(QStringList()));
+        // A hold turned off ends at once: what it held fires at the next tick.
+        if (wasHolding || (wanted && !source->reason().isEmpty()))
+            emit stateChanged();
+    }
+}
+
+QStringList Reminder::holdReasons() const
+{
+    QStringList reasons;
+    for (int kind = 0; kind < HoldKindCount; ++kind) {
+        const auto k = static_cast<std::size_t>(kind);
+        if (!m_holds[k] || !m_holdWatched[k])
+            continue;
+        const QString reason = m_holds[k]->reason();
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons << reason;
+    }
+    return reasons;
+}
+
+void Reminder::showHeld()
+{
+    if (m_held)
+        m_showHeld = true;
+}
+
+void Reminder::keepHeld()
+{
+    if (!m_held)
+        return;
+    const int index = indexOf(m_held->alarm);
+    if (index < 0 || !m_alarms->Checked(index)) {
+        m_held.reset();
+        return;
+    }
+    // Due already, it comes before every other alarm.
+    m_held->alarm->FNextTime = m_held->due;
+    m_current = m_held->alarm;
 }

@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "HoldSource.h"
+
+HoldSource::~HoldSource() = default;
