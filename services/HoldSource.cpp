@@ -1,4 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "HoldSource.h"
+#include "HoldSources.h"
 
 HoldSource::~HoldSource() = default;
+
+std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind)
+{
+    switch (kind) {
+    case HoldKind::FullScreen:
+        return MakeFullScreenHoldSource();
+    case HoldKind::Locked:
+    case HoldKind::DoNotDisturb:
+    case HoldKind::Calls:
+    case HoldKind::Calendar:
+        break;
+    }
+    return nullptr;
+}

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "HoldSource.h"
+
 #include <QString>
+
+#include <array>
 
 #include <memory>
 
@@ -33,6 +37,9 @@ public:
     TrayIcon& trayIcon();
     /** The alarm sound; silence where no sound context can be made. */
     AlarmSound& alarmSound();
+    /** The source of a kind of hold; null where this program cannot tell it. Nothing is asked of
+     *  the desktop until its option is on. */
+    HoldSource* holdSource(HoldKind kind) { return m_holdSources[static_cast<std::size_t>(kind)].get(); }
 
 private:
     std::unique_ptr<SingleInstance> m_singleInstance;
@@ -40,4 +47,5 @@ private:
     std::unique_ptr<PresenceSource> m_presenceSource;
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<AlarmSound> m_alarmSound;
+    std::array<std::unique_ptr<HoldSource>, HoldKindCount> m_holdSources;
 };

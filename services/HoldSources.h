@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "HoldSource.h"
+
+#include <memory>
+#include <vector>
+
+/** The hold sources this program has, one a file; each is made cheaply and asks nothing of the
+ *  desktop until watched. */
+std::unique_ptr<HoldSource> MakeFullScreenHoldSource();
+
+/** The source of a kind of hold here; null for a kind this program cannot tell. */
+std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind);
