@@ -380,8 +380,14 @@ void Reminder::setHoldSource(HoldKind kind, HoldSource* source)
     }
     m_holds[k] = source;
     m_holdWatched[k].reset();
+    if (kind == HoldKind::Locked)
+        m_lockedSinceMs.reset();
     if (source)
-        source->onChanged = [this] { emit stateChanged(); };
+        source->onChanged = [this, kind] {
+            if (kind == HoldKind::Locked)
+                lockChanged();
+            emit stateChanged();
+        };
     updateHolds();
 }
 
@@ -398,7 +404,8 @@ void Reminder::updateHolds()
                 wanted = QStringList();
             break;
         case HoldKind::Locked:
-            if (m_options.holdLocked)
+            // With natural breaks on, a lock as long as the break is one.
+            if (m_options.holdLocked || m_options.naturalBreaks)
                 wanted = QStringList();
             break;
         case HoldKind::DoNotDisturb:
@@ -438,11 +445,30 @@ QStringList Reminder::holdReasons() const
         const auto k = static_cast<std::size_t>(kind);
         if (!m_holds[k] || !m_holdWatched[k])
             continue;
+        if (static_cast<HoldKind>(kind) == HoldKind::Locked && !m_options.holdLocked)
+            continue;
         const QString reason = m_holds[k]->reason();
         if (!reason.isEmpty() && !reasons.contains(reason))
             reasons << reason;
     }
     return reasons;
+}
+
+void Reminder::lockChanged()
+{
+    HoldSource* lock = holdSource(HoldKind::Locked);
+    const bool locked = lock && !lock->reason().isEmpty();
+    if (locked && !m_lockedSinceMs) {
+        m_lockedSinceMs = vcl::ElapsedMs();
+    } else if (!locked && m_lockedSinceMs) {
+        // The elapsed clock counts a sleep within the lock too.
+        const std::int64_t lockedMs = vcl::ElapsedMs() - *m_lockedSinceMs;
+        m_lockedSinceMs.reset();
+        if (m_options.naturalBreaks && lockedMs >= std::int64_t{m_options.naturalBreakMinutes} * 60'000) {
+            m_away = false;
+            breakTaken();
+        }
+    }
 }
 
 void Reminder::showHeld()

@@ -218,12 +218,15 @@ private:
     void updateHolds();
     /** The held alarm keeps the time it fell due at, whatever the scan made of it. */
     void keepHeld();
+    /** The screen locked or unlocked, the machine asleep or awake. */
+    void lockChanged();
 
     ReminderOptions m_options;
     std::array<HoldSource*, HoldKindCount> m_holds{};
     std::array<std::optional<QStringList>, HoldKindCount> m_holdWatched{}; // what each was last told
     std::optional<Held> m_held;
     bool m_showHeld = false;
+    std::optional<std::int64_t> m_lockedSinceMs; // the elapsed clock when the lock began
     std::unique_ptr<vcl::TCheckListModel> m_alarms;
     TAlarmSetting* m_current = nullptr;
     std::optional<Pause> m_pause;

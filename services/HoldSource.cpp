@@ -9,6 +9,7 @@ std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind)
     case HoldKind::FullScreen:
         return MakeFullScreenHoldSource();
     case HoldKind::Locked:
+        return MakeLockHoldSource();
     case HoldKind::DoNotDisturb:
     case HoldKind::Calls:
     case HoldKind::Calendar:

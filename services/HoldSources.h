@@ -9,6 +9,7 @@
 /** The hold sources this program has, one a file; each is made cheaply and asks nothing of the
  *  desktop until watched. */
 std::unique_ptr<HoldSource> MakeFullScreenHoldSource();
+std::unique_ptr<HoldSource> MakeLockHoldSource();
 
 /** The source of a kind of hold here; null for a kind this program cannot tell. */
 std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind);

@@ -457,3 +457,60 @@ TEST_F(ReminderHolds, ABreakThePauseOrResetEndWhatWasHeldAndAHoldIsWatchedOnlyWh
     model.setHoldSource(HoldKind::Calendar, nullptr);
     EXPECT_FALSE(meeting.watching);
 }
+
+TEST_F(ReminderModel, ALockOrSleepHoldsTheAlarmAndOneAsLongAsTheBreakIsABreakWithNaturalBreaksOn)
+{
+    FakeHold lock;
+    model.setHoldSource(HoldKind::Locked, &lock);
+    EXPECT_FALSE(lock.watching) << "off by default";
+    struct Case
+    {
+        const char* what;
+        bool holdLocked;
+        bool naturalBreaks;
+        int lockedMinutes;
+        int firesOnReturn;
+    };
+    const Case cases[] = {
+        {"held, a short lock", true, false, 3, 1},
+        {"held, a long lock without natural breaks", true, false, 30, 1},
+        {"held, a lock as long as the break", true, true, 5, 0},
+        {"held, a lock shorter than the break", true, true, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReminderOptions o = model.options();
+        o.holdLocked = c.holdLocked;
+        o.naturalBreaks = c.naturalBreaks;
+        model.setOptions(o);
+        EXPECT_TRUE(lock.watching);
+        TAlarmSetting* alarm = addAlarm(clock.current() + 2.0 / 1440);
+        clock.advanceMs(Minute);
+        lock.stand(QStringLiteral("screen locked"));
+        EXPECT_EQ(model.holdStands(), c.holdLocked);
+        // Part of it asleep: the elapsed clock counts it, the ticks do not come.
+        clock.sleepMs(std::int64_t{c.lockedMinutes - 1} * Minute);
+        int fired = firesUntil(model, clock, clock.current() + 1.0 / 1440);
+        lock.end();
+        fired += firesUntil(model, clock, clock.current() + 5.0 / 86'400);
+        EXPECT_EQ(fired, c.firesOnReturn);
+        if (!c.firesOnReturn) {
+            EXPECT_GT(alarm->FNextTime, clock.current()) << "the break restarted the schedule from now";
+        }
+        model.forget(alarm);
+        model.alarms().Clear();
+        model.updateCurrentAlarm();
+    }
+
+    // Not held, natural breaks on: a lock as long as the break restarts the schedule at the unlock.
+    ReminderOptions o = model.options();
+    o.holdLocked = false;
+    model.setOptions(o);
+    TAlarmSetting* alarm = addAlarm(clock.current() + 20.0 / 1440);
+    lock.stand(QStringLiteral("screen locked"));
+    EXPECT_FALSE(model.holdStands());
+    EXPECT_EQ(firesUntil(model, clock, clock.current() + 6.0 / 1440), 0);
+    lock.end();
+    EXPECT_EQ(ms(alarm->FNextTime), ms(clock.current() + 15.0 / 1440));
+    model.setHoldSource(HoldKind::Locked, nullptr);
+}
