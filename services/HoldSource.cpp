@@ -11,6 +11,7 @@ std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind)
     case HoldKind::Locked:
         return MakeLockHoldSource();
     case HoldKind::DoNotDisturb:
+        return MakeDoNotDisturbHoldSource();
     case HoldKind::Calls:
     case HoldKind::Calendar:
         break;

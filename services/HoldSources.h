@@ -10,6 +10,7 @@
  *  desktop until watched. */
 std::unique_ptr<HoldSource> MakeFullScreenHoldSource();
 std::unique_ptr<HoldSource> MakeLockHoldSource();
+std::unique_ptr<HoldSource> MakeDoNotDisturbHoldSource();
 
 /** The source of a kind of hold here; null for a kind this program cannot tell. */
 std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind);

@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QVariantMap>
@@ -108,6 +109,100 @@ TEST(LockHold, FollowsSleepTheSessionsLockedHintAndTheScreenSaverOnlyWhileWatche
     EXPECT_EQ(changes, 7);
 }
 
+namespace
+{
+/** GNOME's settings as the portal serves them: Read answers a variant in a variant, as older
+ *  portals do. */
+class PortalStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    bool showBanners = true;
+
+public slots:
+    QDBusVariant Read(const QString& space, const QString& key)
+    {
+        if (space == QLatin1String("org.gnome.desktop.notifications") && key == QLatin1String("show-banners"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(showBanners)));
+        return QDBusVariant(QVariant());
+    }
+};
+
+/** KDE's notification server: its Inhibited property. */
+class NotificationsStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+    Q_PROPERTY(bool Inhibited MEMBER inhibited)
+
+public:
+    bool inhibited = false;
+};
+} // namespace
+
+TEST(DoNotDisturbHold, ReadsWhatStandsAndFollowsGnomesBannersAndTheNotificationServersInhibited)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(g_address, QStringLiteral("dnd-stand-in"));
+    PortalStandIn portal;
+    NotificationsStandIn notifications;
+    notifications.inhibited = true;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                   QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+    std::unique_ptr<HoldSource> dnd = MakeDoNotDisturbHoldSource();
+    int changes = 0;
+    dnd->onChanged = [&changes] { ++changes; };
+    dnd->watch(true);
+    EXPECT_TRUE(waitFor([&] { return !dnd->reason().isEmpty(); })) << "KDE's do-not-disturb on before the watch";
+    EXPECT_EQ(dnd->reason(), QStringLiteral("do not disturb"));
+
+    const auto send = [&bus](const char* path, const char* interface, const char* name, const QVariantList& args) {
+        QDBusMessage m = QDBusMessage::createSignal(QString::fromLatin1(path), QString::fromLatin1(interface),
+                                                    QString::fromLatin1(name));
+        m.setArguments(args);
+        bus.send(m);
+    };
+    const auto inhibited = [&](bool on) {
+        send("/org/freedesktop/Notifications", "org.freedesktop.DBus.Properties", "PropertiesChanged",
+             {QStringLiteral("org.freedesktop.Notifications"), QVariantMap{{QStringLiteral("Inhibited"), on}},
+              QStringList()});
+    };
+    const auto banners = [&](bool on) {
+        send("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
+             {QStringLiteral("org.gnome.desktop.notifications"), QStringLiteral("show-banners"),
+              QVariant::fromValue(QDBusVariant(on))});
+    };
+    inhibited(false);
+    EXPECT_TRUE(waitFor([&] { return dnd->reason().isEmpty(); }));
+    banners(false);
+    EXPECT_TRUE(waitFor([&] { return !dnd->reason().isEmpty(); })) << "GNOME's banners off";
+    inhibited(true);
+    banners(true);
+    waitFor([] { return false; });
+    EXPECT_EQ(dnd->reason(), QStringLiteral("do not disturb")) << "the other still stands";
+    inhibited(false);
+    EXPECT_TRUE(waitFor([&] { return dnd->reason().isEmpty(); }));
+    EXPECT_EQ(changes, 4);
+
+    // GNOME's banners off before the watch, read through the portal.
+    dnd->watch(false);
+    notifications.inhibited = false;
+    portal.showBanners = false;
+    dnd->watch(true);
+    EXPECT_TRUE(waitFor([&] { return !dnd->reason().isEmpty(); }));
+    dnd->watch(false);
+    EXPECT_EQ(dnd->reason(), QString());
+    bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("dnd-stand-in"));
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -130,3 +225,5 @@ int main(int argc, char** argv)
     daemon.waitForFinished();
     return status;
 }
+
+#include "test_hold_dbus.moc"
