@@ -13,6 +13,7 @@ std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind)
     case HoldKind::DoNotDisturb:
         return MakeDoNotDisturbHoldSource();
     case HoldKind::Calls:
+        return MakeCallHoldSource();
     case HoldKind::Calendar:
         break;
     }

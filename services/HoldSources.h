@@ -11,6 +11,10 @@
 std::unique_ptr<HoldSource> MakeFullScreenHoldSource();
 std::unique_ptr<HoldSource> MakeLockHoldSource();
 std::unique_ptr<HoldSource> MakeDoNotDisturbHoldSource();
+/** A capture stream of the sound server, or a file whose path starts with `cameraPrefix` held open
+ *  by another process, looked for every `cameraPollMs`. */
+std::unique_ptr<HoldSource> MakeCallHoldSource(const QString& cameraPrefix = QStringLiteral("/dev/video"),
+                                               int cameraPollMs = 5000);
 
 /** The source of a kind of hold here; null for a kind this program cannot tell. */
 std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind);

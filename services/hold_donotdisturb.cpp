@@ -36,6 +36,8 @@ class DoNotDisturbHoldSource final : public QObject, public HoldSource
     Q_OBJECT
 
 public:
+    // The slot's argument type is looked up by name when the signal is connected.
+    DoNotDisturbHoldSource() { qRegisterMetaType<QDBusVariant>(); }
     ~DoNotDisturbHoldSource() override { watch(false, {}); }
 
     void watch(bool on, const QStringList&) override

@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <cstdio>
@@ -161,6 +162,8 @@ TEST(DoNotDisturbHold, ReadsWhatStandsAndFollowsGnomesBannersAndTheNotificationS
     dnd->watch(true);
     EXPECT_TRUE(waitFor([&] { return !dnd->reason().isEmpty(); })) << "KDE's do-not-disturb on before the watch";
     EXPECT_EQ(dnd->reason(), QStringLiteral("do not disturb"));
+    // The stand-ins answer on this thread: the portal's answer too, before the changes are sent.
+    waitFor([] { return false; });
 
     const auto send = [&bus](const char* path, const char* interface, const char* name, const QVariantList& args) {
         QDBusMessage m = QDBusMessage::createSignal(QString::fromLatin1(path), QString::fromLatin1(interface),
@@ -216,10 +219,15 @@ int main(int argc, char** argv)
     g_address = QString::fromLatin1(daemon.readLine()).trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", g_address.toLatin1());
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", g_address.toLatin1());
-    int status;
+    int status = 1;
     {
+        // Inside the event loop, as in the program: the buses deliver nothing before it runs.
         QCoreApplication app(argc, argv);
-        status = RUN_ALL_TESTS();
+        QTimer::singleShot(0, &app, [&] {
+            status = RUN_ALL_TESTS();
+            app.quit();
+        });
+        app.exec();
     }
     daemon.terminate();
     daemon.waitForFinished();
