@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -182,4 +183,13 @@ TEST_F(Holds, TheHoldMenuOffersEachSourceAndTheChoicesAreKeptOnlyOnceMade)
     }
     const QString off = settingsSection();
     EXPECT_TRUE(off.contains(QLatin1String("\nHoldFullScreen=0"))) << "turned off, the file says so";
+}
+
+TEST_F(Holds, EveryReasonFitsTheClockWindowsIndicator)
+{
+    const QFontMetrics metrics(Main_Form->IndicatorLB->font());
+    for (const char* reason : {"full screen", "screen locked", "asleep", "do not disturb", "in a call", "in a meeting"}) {
+        SCOPED_TRACE(reason);
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(reason)), Main_Form->IndicatorLB->width());
+    }
 }
