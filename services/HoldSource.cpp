@@ -15,7 +15,7 @@ std::unique_ptr<HoldSource> MakeHoldSource(HoldKind kind)
     case HoldKind::Calls:
         return MakeCallHoldSource();
     case HoldKind::Calendar:
-        break;
+        return MakeCalendarHoldSource();
     }
     return nullptr;
 }

@@ -11,6 +11,8 @@
 std::unique_ptr<HoldSource> MakeFullScreenHoldSource();
 std::unique_ptr<HoldSource> MakeLockHoldSource();
 std::unique_ptr<HoldSource> MakeDoNotDisturbHoldSource();
+/** Busy events of local iCalendar files or folders. */
+std::unique_ptr<HoldSource> MakeCalendarHoldSource();
 /** A capture stream of the sound server, or a file whose path starts with `cameraPrefix` held open
  *  by another process, looked for every `cameraPollMs`. */
 std::unique_ptr<HoldSource> MakeCallHoldSource(const QString& cameraPrefix = QStringLiteral("/dev/video"),
