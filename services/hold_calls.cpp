@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "HoldSources.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,8 +63,9 @@ bool OpenedByAnother(const QString& prefix)
 
 /** Another program recording from a microphone (a capture stream of the sound server, not one of
  *  a monitor: existence only, no audio is read) or holding a camera open. The sound server tells
- *  its changes by subscription events; the camera has no such events and is looked at every few
- *  seconds, only while watched. */
+ *  its changes by subscription events, the kernel each open and close of a camera (inotify); who
+ *  holds one is then read from /proc. Where the cameras cannot be watched they are looked at every
+ *  few seconds instead, only while this source is watched. */
 class CallHoldSource final : public QObject, public HoldSource
 {
 public:
@@ -69,20 +74,32 @@ public:
     {
         m_cameraPoll.setInterval(cameraPollMs);
         QObject::connect(&m_cameraPoll, &QTimer::timeout, this, [this] { setCamera(OpenedByAnother(m_cameraPrefix)); });
+        // An open or a close of a camera is looked into once, however many come together.
+        m_cameraLook.setSingleShot(true);
+        m_cameraLook.setInterval(200);
+        QObject::connect(&m_cameraLook, &QTimer::timeout, this, [this] { setCamera(OpenedByAnother(m_cameraPrefix)); });
     }
-    ~CallHoldSource() override { stopPulse(); }
+    ~CallHoldSource() override
+    {
+        stopPulse();
+        stopCameraEvents();
+    }
 
     void watch(bool on, const QStringList&) override
     {
         if (!on) {
             m_cameraPoll.stop();
+            m_cameraLook.stop();
+            stopCameraEvents();
             stopPulse();
             m_microphone = m_camera = false;
             return;
         }
-        if (!m_cameraPoll.isActive()) {
+        if (!m_cameraPoll.isActive() && !m_cameraEvents) {
             m_camera = OpenedByAnother(m_cameraPrefix);
-            m_cameraPoll.start();
+            // The kernel tells each open and close of a camera it may watch; where it cannot, look.
+            if (!startCameraEvents())
+                m_cameraPoll.start();
         }
         if (!m_loop && !m_pulseFailed)
             startPulse();
@@ -91,6 +108,60 @@ public:
     QString reason() const override { return m_microphone || m_camera ? QStringLiteral("in a call") : QString(); }
 
 private:
+    /** inotify watches on each camera for opens and closes, and on its folder for new cameras. */
+    bool startCameraEvents()
+    {
+        const QFileInfo prefix(m_cameraPrefix);
+        const QByteArray folder = QFile::encodeName(prefix.absolutePath());
+        const QString stem = prefix.fileName();
+        m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_inotify < 0)
+            return false;
+        bool ok = ::inotify_add_watch(m_inotify, folder.constData(), IN_CREATE | IN_ONLYDIR) >= 0;
+        const QStringList cameras = QDir(prefix.absolutePath()).entryList({stem + u'*'}, QDir::System | QDir::Files);
+        for (const QString& camera : cameras)
+            ok = ok && ::inotify_add_watch(m_inotify, QFile::encodeName(prefix.absolutePath() + u'/' + camera).constData(),
+                                           IN_OPEN | IN_CLOSE) >= 0;
+        if (!ok) {
+            stopCameraEvents();
+            return false;
+        }
+        m_cameraEvents = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
+        QObject::connect(m_cameraEvents, &QSocketNotifier::activated, this, [this, stem] {
+            alignas(inotify_event) char buffer[4096];
+            bool camera = false;
+            ssize_t n;
+            while ((n = ::read(m_inotify, buffer, sizeof buffer)) > 0) {
+                for (char* at = buffer; at < buffer + n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(at);
+                    // A new file in the folder: a camera plugged in, to be watched too.
+                    if (event->mask & IN_CREATE) {
+                        if (event->len && QFile::decodeName(event->name).startsWith(stem)) {
+                            const QString path = QFileInfo(m_cameraPrefix).absolutePath() + u'/' + QFile::decodeName(event->name);
+                            ::inotify_add_watch(m_inotify, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE);
+                            camera = true;
+                        }
+                    } else {
+                        camera = true;
+                    }
+                    at += sizeof(inotify_event) + event->len;
+                }
+            }
+            if (camera)
+                m_cameraLook.start();
+        });
+        return true;
+    }
+
+    void stopCameraEvents()
+    {
+        delete m_cameraEvents;
+        m_cameraEvents = nullptr;
+        if (m_inotify >= 0)
+            ::close(m_inotify);
+        m_inotify = -1;
+    }
+
     // ---- the sound server's thread ----
     static void onState(pa_context* context, void* self)
     {
@@ -226,6 +297,9 @@ private:
 
     QString m_cameraPrefix;
     QTimer m_cameraPoll;
+    QTimer m_cameraLook;
+    QSocketNotifier* m_cameraEvents = nullptr;
+    int m_inotify = -1;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     std::uint64_t m_round = 0; // what a stopped connection posted is dropped

@@ -139,6 +139,17 @@ TEST_F(CallHold, ACameraHeldOpenByAnotherProcessHoldsAndTheSoundServerGoneIsNoHo
     EXPECT_TRUE(waitFor([&] { return !calls->reason().isEmpty(); }));
     holder.kill();
     holder.waitForFinished();
+    EXPECT_TRUE(waitFor([&] { return calls->reason().isEmpty(); }));
+
+    // A camera plugged in while watching.
+    const QString second = m_dir.filePath(QStringLiteral("video1"));
+    QFile(second).open(QIODevice::WriteOnly);
+    waitFor([] { return false; }, 300);
+    holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; exec sleep 30"), second});
+    ASSERT_TRUE(holder.waitForStarted());
+    EXPECT_TRUE(waitFor([&] { return !calls->reason().isEmpty(); })) << "the new camera held open was not seen";
+    holder.kill();
+    holder.waitForFinished();
 }
 
 int main(int argc, char** argv)
