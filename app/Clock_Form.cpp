@@ -2,6 +2,7 @@
 #include "Clock_Form.h"
 
 #include "ClockTray.h"
+#include "HeadsUp.h"
 
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMoveEvent>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
@@ -393,6 +395,8 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
         Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
         Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
+    if (fire && m_headsUp)
+        m_headsUp->hide();
     if (fire && Alarm_Form) {
         // The alarm window's own loop runs until it is answered: what changes meanwhile is shown.
         m_inTick = false;
@@ -403,8 +407,33 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     if (Settings)
         model->updateCurrentAlarm();
     UpdatePauseMenu();
+    UpdateHeadsUp();
     if (m_tray)
         m_tray->Update();
+}
+
+void TMain_Form::UpdateHeadsUp()
+{
+    const Reminder& model = *m_model;
+    const ReminderState state = model.state();
+    const TAlarmSetting* current = model.currentAlarm();
+    const int seconds = model.options().headsUpSeconds;
+    std::int64_t leftMs = -1;
+    if (seconds > 0 && current && !state.alarmUp && state.pausedUntil == 0 && state.heldReason.isEmpty()
+        && !model.alarmHeld() && !model.away()) {
+        const std::optional<vcl::TDateTime> postponed = model.postponedUntil(current);
+        leftMs = vcl::WholeMs(postponed.value_or(current->FNextTime)) - vcl::WholeMs(vcl::Now());
+    }
+    if (leftMs <= 0 || leftMs > std::int64_t{seconds} * 1000) {
+        if (m_headsUp)
+            m_headsUp->hide();
+        return;
+    }
+    if (!m_headsUp)
+        m_headsUp = std::make_unique<HeadsUp>();
+    const QScreen* monitor = screen();
+    m_headsUp->showCountdown(static_cast<int>((leftMs + 999) / 1000), current->FMessage,
+                             monitor ? monitor->geometry() : QRect(0, 0, 800, 600));
 }
 
 void TMain_Form::UpdateCaptions()
@@ -534,6 +563,17 @@ void TMain_Form::UpdateHoldMenu()
             m_model->setOptions(chosen);
         });
     }
+    // A countdown before each alarm: 30 seconds from the menu, any other length by hand in the file.
+    MN_Hold->addSeparator();
+    const int seconds = options.headsUpSeconds > 0 ? options.headsUpSeconds : 30;
+    QAction* headsUp = MN_Hold->addAction(QStringLiteral("Heads-up %1 seconds before").arg(seconds));
+    headsUp->setCheckable(true);
+    headsUp->setChecked(options.headsUpSeconds > 0);
+    vcl::Connect(headsUp, &QAction::triggered, this, [this, headsUp, seconds] {
+        ReminderOptions chosen = m_model->options();
+        chosen.headsUpSeconds = headsUp->isChecked() ? seconds : 0;
+        m_model->setOptions(chosen);
+    });
 }
 
 void TMain_Form::FireCurrentAlarm()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ClockTray;
+class HeadsUp;
 class QAction;
 class QMoveEvent;
 class QShowEvent;
@@ -109,6 +110,8 @@ public:
     /** Gives the clock window its tray icon, which then follows the window until it is freed. */
     void AttachTray(TrayIcon& icon);
     ClockTray* Tray() const { return m_tray.get(); }
+    /** The countdown before an alarm, once one has been shown; null before. */
+    HeadsUp* HeadsUpWindow() const { return m_headsUp.get(); }
 
     Reminder& Model() const { return *m_model; }
     /** The program's one store of its preferences file, which this window's KV_IniFile holds. */
@@ -124,11 +127,14 @@ private:
     void UpdateCaptions();
     void UpdateNaturalBreaksMenu();
     void UpdateHoldMenu();
+    /** Shows the countdown while the current alarm is due within HeadsUpSeconds, hides it otherwise. */
+    void UpdateHeadsUp();
 
     Autostart* FAutostart = nullptr;
     PresenceSource* FPresenceSource = nullptr;
     AlarmSound* FAlarmSound = nullptr;
     std::unique_ptr<ClockTray> m_tray;
+    std::unique_ptr<HeadsUp> m_headsUp;
     std::unique_ptr<PreferencesStore> m_store;
     /** The reminder: the settings dialog edits it, this window and the tray show it. */
     Reminder* m_model;

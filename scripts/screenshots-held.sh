@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# A screenshot of the clock window while an alarm is held by a call, for the README: a private
-# PulseAudio server with a null source, and parecord recording from it.
+# Screenshots for the README of the clock window while an alarm is held by a call (a private
+# PulseAudio server with a null source, and parecord recording from it), and of the heads-up.
 #   scripts/screenshots-held.sh [build/tovra-alarm] [docs/screenshots]
-# With SCALE=2 the program runs at QT_SCALE_FACTOR 2 and the file is named clock-held@2x.png.
+# With SCALE=2 the program runs at QT_SCALE_FACTOR 2 and the files are named clock-held@2x.png and
+# heads-up@2x.png.
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(readlink -f "${2:-$here/../docs/screenshots}")
 mkdir -p "$out"
@@ -36,5 +37,18 @@ expect_title "Held: in a call"
 sleep 1
 import -frame -window "$clock" "$out/clock-held$suffix.png"
 echo "$out/clock-held$suffix.png"
+e2e_close_window Tovra
+e2e_wait_exit 0
+
+# The countdown 30 seconds before the alarm's 10:18.
+kill %parecord 2>/dev/null || true
+export E2E_FAKETIME="2025-03-03 10:17:40"
+write_hold_ini HeadsUpSeconds=30
+e2e_start_app QT_SCALE_FACTOR="$scale"
+e2e_wait_window Tovra >/dev/null || e2e_fail "no clock window"
+headsUp=$(e2e_wait_window "Tovra Alarm heads-up" 10) || e2e_fail "no heads-up"
+sleep 0.5
+import -window "$headsUp" "$out/heads-up$suffix.png"
+echo "$out/heads-up$suffix.png"
 e2e_close_window Tovra
 e2e_wait_exit 0

@@ -2,6 +2,7 @@
 #include "ProgramWindows.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "app/ClockTray.h"
+#include "app/HeadsUp.h"
 #include "app/Clock_Form.h"
 #include "app/Startup.h"
 #include "notify/Alarm_Form_Unit.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -163,7 +165,8 @@ TEST_F(Holds, TheHoldMenuOffersEachSourceAndTheChoicesAreKeptOnlyOnceMade)
     dnd.canTell = false;
     EXPECT_TRUE(Main_Form->Hold1->isVisible());
     EXPECT_EQ(holdChoices(),
-              (QStringList{"While a window is full screen", "While do not disturb is on (not on this desktop) [grey]"}));
+              (QStringList{"While a window is full screen", "While do not disturb is on (not on this desktop) [grey]", "",
+                           "Heads-up 30 seconds before"}));
     Main_Form->MN_Hold->actions().at(0)->trigger();
     EXPECT_TRUE(film.watching);
     EXPECT_EQ(holdChoices().at(0), QStringLiteral("*While a window is full screen"));
@@ -192,4 +195,51 @@ TEST_F(Holds, EveryReasonFitsTheClockWindowsIndicator)
         SCOPED_TRACE(reason);
         EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(reason)), Main_Form->IndicatorLB->width());
     }
+}
+
+TEST_F(Holds, AHeadsUpCountsDownBeforeTheAlarmWithoutTakingFocusOrClicks)
+{
+    FakeHold call(HoldKind::Calls);
+    ReminderOptions options = Settings->Model().options();
+    options.holdCalls = true;
+    Settings->Model().setOptions(options);
+    addAlarm(kMonday + EncodeTime(9, 31, 0, 0))->FMessage = QStringLiteral("Time to stretch");
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(Main_Form->HeadsUpWindow(), nullptr) << "off by default";
+    EXPECT_EQ(holdChoices().constLast(), QStringLiteral("Heads-up 30 seconds before"));
+    Main_Form->MN_Hold->actions().constLast()->trigger();
+    ASSERT_EQ(Settings->Model().options().headsUpSeconds, 30);
+
+    m_clock.passTo(kMonday + EncodeTime(9, 30, 29, 0));
+    Main_Form->TM_Clock->Fire();
+    EXPECT_TRUE(!Main_Form->HeadsUpWindow() || !Main_Form->HeadsUpWindow()->isVisible()) << "31 s before";
+    m_clock.passTo(kMonday + EncodeTime(9, 30, 48, 0));
+    Main_Form->TM_Clock->Fire();
+    HeadsUp* headsUp = Main_Form->HeadsUpWindow();
+    ASSERT_NE(headsUp, nullptr);
+    EXPECT_TRUE(headsUp->isVisible());
+    EXPECT_EQ(headsUp->text(), QStringLiteral("Alarm in 0:12: Time to stretch"));
+    for (const Qt::WindowType flag : {Qt::WindowDoesNotAcceptFocus, Qt::WindowTransparentForInput, Qt::WindowStaysOnTopHint})
+        EXPECT_TRUE(headsUp->windowFlags().testFlag(flag)) << flag;
+    EXPECT_NE(QApplication::activeWindow(), headsUp);
+
+    // A hold standing: the alarm will not fire, so there is nothing to count down to.
+    call.stand(QStringLiteral("in a call"));
+    Main_Form->TM_Clock->Fire();
+    EXPECT_FALSE(headsUp->isVisible());
+    call.stand({});
+    Main_Form->TM_Clock->Fire();
+    EXPECT_TRUE(headsUp->isVisible());
+
+    // It goes when the alarm fires.
+    bool shownOverAlarm = true;
+    QTimer::singleShot(0, [&] {
+        shownOverAlarm = headsUp->isVisible();
+        Alarm_Form->close();
+    });
+    m_clock.passTo(kMonday + EncodeTime(9, 31, 1, 0));
+    Main_Form->TM_Clock->Fire();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownOverAlarm);
+    EXPECT_FALSE(headsUp->isVisible());
 }
