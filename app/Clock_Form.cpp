@@ -246,7 +246,8 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     // Shown once a hold source is given; its items are made as the menu opens.
     MN_Hold = new QMenu(QStringLiteral("Hold alarms"), MN_Main);
     MN_Hold->setObjectName(QStringLiteral("MN_Hold"));
-    Hold1 = MN_Main->insertMenu(N3, MN_Hold);
+    // Above the items counted from the menu's end, which keep their places.
+    Hold1 = MN_Main->insertMenu(StartAtLogin1, MN_Hold);
     Hold1->setVisible(false);
     connect(MN_Hold, &QMenu::aboutToShow, this, [this] { UpdateHoldMenu(); });
     ShowHeld1 = MN_Main->addAction(QStringLiteral("Show the held alarm"));
@@ -486,6 +487,7 @@ void TMain_Form::SetHoldSource(HoldKind kind, HoldSource* source)
     for (int k = 0; k < HoldKindCount; ++k)
         any = any || m_model->holdSource(static_cast<HoldKind>(k));
     Hold1->setVisible(any);
+    N2->setVisible(any || FAutostart);
 }
 
 void TMain_Form::ShowHeld1Click(vcl::TObject*)
