@@ -91,4 +91,4 @@ off_c=$(median "$(printf '%s\n' "${off[@]}" | cut -d' ' -f2)")
 echo "holds over $IDLE s idle, median of $RUNS:"
 echo "  every hold on:  $on_w wakeups/s, $on_c ms CPU"
 echo "  every hold off: $off_w wakeups/s, $off_c ms CPU"
-awk -v a="$on_w" -v b="$off_w" 'BEGIN { printf "  wakeups on/off: %.2f (goal: at most 1.10)\n", b > 0 ? a / b : 1 }'
+awk -v a="$on_w" -v b="$off_w" 'BEGIN { printf "  wakeups on/off: %.2f (goal: at most 1.10)\n", (b > 0 ? a / b : 1) }'
