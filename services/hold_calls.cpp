@@ -11,6 +11,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -302,7 +303,7 @@ private:
     int m_inotify = -1;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
-    std::uint64_t m_round = 0; // what a stopped connection posted is dropped
+    std::atomic<std::uint64_t> m_round{0}; // what a stopped connection posted is dropped
     std::set<std::uint32_t> m_monitors; // the sound server's thread only
     int m_recording = 0;                // the sound server's thread only
     bool m_pulseFailed = false;
