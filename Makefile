@@ -58,6 +58,7 @@ bench: release
 	$(RELEASE)/bench/tovra_store_bench
 	$(RELEASE)/bench/tovra_dialog_bench
 	bench/whole-program.sh $(RELEASE)/tovra-alarm $(RELEASE)/bench/bare-qt-clock
+	bench/holds-wakeups.sh $(RELEASE)/tovra-alarm
 
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)

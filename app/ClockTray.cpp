@@ -53,6 +53,9 @@ QString TrayToolTip(const TrayState& state)
     const QString name = QStringLiteral("Tovra Alarm");
     if (state.pausedUntil != 0)
         return name + u'\n' + PausedText(state.pausedUntil);
+    if (!state.heldReason.isEmpty() && !state.alarmUp)
+        return name + u'\n' + HeldText(state.heldReason) + u'\n' + CaptionHeading(2) + QStringLiteral(": ")
+               + ClockTimeText(state.nextAlarm);
     if (!state.alarmSet)
         return (state.alarmUp ? AlarmTitlePrefix() + name : name) + u'\n' + QStringLiteral("No Alarm Due");
     const QString next = CaptionHeading(2) + QStringLiteral(": ") + ClockTimeText(state.nextAlarm);
@@ -94,6 +97,9 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
     AboutItem = m_menu->addAction(QStringLiteral("&About"));
     // The clock window's own item, so the two menus always agree; shown where the window shows it.
     m_menu->addAction(m_clock.StartAtLogin1);
+    // The clock window's hold items too, shown where it shows them.
+    m_menu->addAction(m_clock.Hold1);
+    m_menu->addAction(m_clock.ShowHeld1);
     m_menu->addSeparator();
     ExitItem = m_menu->addAction(QStringLiteral("E&xit"));
     vcl::Connect(SettingsItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Settings1Click(&m_clock); });

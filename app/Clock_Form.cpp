@@ -2,6 +2,7 @@
 #include "Clock_Form.h"
 
 #include "ClockTray.h"
+#include "HeadsUp.h"
 
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
@@ -24,10 +25,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMoveEvent>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
@@ -73,6 +76,23 @@ QString TimeRemainingText(double next, double timeOfDay)
     const std::int64_t r = ((nextMs - nowMs) % day + day) % day;
     const double remaining = static_cast<double>(r) / day;
     return vcl::FormatDateTime(r < day / 24 ? QStringLiteral("n:ss") : QStringLiteral("h:nn:ss"), remaining);
+}
+
+QString HoldItemText(HoldKind kind)
+{
+    switch (kind) {
+    case HoldKind::FullScreen:
+        return QStringLiteral("While a window is full screen");
+    case HoldKind::Locked:
+        return QStringLiteral("While the screen is locked or asleep");
+    case HoldKind::DoNotDisturb:
+        return QStringLiteral("While do not disturb is on");
+    case HoldKind::Calls:
+        return QStringLiteral("During a call");
+    case HoldKind::Calendar:
+        return QStringLiteral("During calendar events");
+    }
+    return {};
 }
 
 QString AlarmTitlePrefix()
@@ -250,6 +270,16 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     Pause1 = MN_Main->addMenu(MN_Pause);
     Resume1 = MN_Main->addAction(QStringLiteral("Resume"));
     vcl::Connect(Resume1, &QAction::triggered, this, [this] { Resume1Click(this); });
+    // Shown once a hold source is given; its items are made as the menu opens.
+    MN_Hold = new QMenu(QStringLiteral("Hold alarms"), MN_Main);
+    MN_Hold->setObjectName(QStringLiteral("MN_Hold"));
+    // Above the items counted from the menu's end, which keep their places.
+    Hold1 = MN_Main->insertMenu(StartAtLogin1, MN_Hold);
+    Hold1->setVisible(false);
+    connect(MN_Hold, &QMenu::aboutToShow, this, [this] { UpdateHoldMenu(); });
+    ShowHeld1 = MN_Main->addAction(QStringLiteral("Show the held alarm"));
+    ShowHeld1->setVisible(false);
+    vcl::Connect(ShowHeld1, &QAction::triggered, this, [this] { ShowHeld1Click(this); });
     UpdatePauseMenu();
     // The entry can be changed by other programs while this one runs: read it each time the menu opens.
     connect(MN_Main, &QMenu::aboutToShow, this, [this] {
@@ -418,6 +448,8 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
         Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
         Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
+    if (fire && m_headsUp)
+        m_headsUp->hide();
     if (fire && Alarm_Form) {
         // The alarm window's own loop runs until it is answered: what changes meanwhile is shown.
         m_inTick = false;
@@ -428,8 +460,33 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     if (Settings)
         model->updateCurrentAlarm();
     UpdatePauseMenu();
+    UpdateHeadsUp();
     if (m_tray)
         m_tray->Update();
+}
+
+void TMain_Form::UpdateHeadsUp()
+{
+    const Reminder& model = *m_model;
+    const ReminderState state = model.state();
+    const TAlarmSetting* current = model.currentAlarm();
+    const int seconds = model.options().headsUpSeconds;
+    std::int64_t leftMs = -1;
+    if (seconds > 0 && current && !state.alarmUp && state.pausedUntil == 0 && state.heldReason.isEmpty()
+        && !model.alarmHeld() && !model.away()) {
+        const std::optional<vcl::TDateTime> postponed = model.postponedUntil(current);
+        leftMs = vcl::WholeMs(postponed.value_or(current->FNextTime)) - vcl::WholeMs(vcl::Now());
+    }
+    if (leftMs <= 0 || leftMs > std::int64_t{seconds} * 1000) {
+        if (m_headsUp)
+            m_headsUp->hide();
+        return;
+    }
+    if (!m_headsUp)
+        m_headsUp = std::make_unique<HeadsUp>();
+    const QScreen* monitor = screen();
+    m_headsUp->showCountdown(static_cast<int>((leftMs + 999) / 1000), current->FMessage,
+                             monitor ? monitor->geometry() : QRect(0, 0, 800, 600));
 }
 
 void TMain_Form::UpdateCaptions()
@@ -444,6 +501,14 @@ void TMain_Form::UpdateCaptions()
         IndicatorGB->setTitle(QStringLiteral("Paused until"));
         if (vcl::Application)
             vcl::Application->SetTitle(PausedText(model->pausedUntil()));
+        return;
+    }
+    // A held alarm says why it waits, so that nothing is swallowed unseen.
+    if (const ReminderState state = model->state(); !state.heldReason.isEmpty() && !state.alarmUp) {
+        IndicatorLB->setText(model->holdReasons().value(0));
+        IndicatorGB->setTitle(QStringLiteral("Held"));
+        if (vcl::Application)
+            vcl::Application->SetTitle(HeldText(state.heldReason));
         return;
     }
     const int windowMode = model->options().windowCaption;
@@ -472,6 +537,105 @@ void TMain_Form::UpdatePauseMenu()
     const bool paused = m_model->paused();
     Pause1->setVisible(!paused);
     Resume1->setVisible(paused);
+    ShowHeld1->setVisible(m_model->alarmHeld() && !paused);
+}
+
+void TMain_Form::SetHoldSource(HoldKind kind, HoldSource* source)
+{
+    m_model->setHoldSource(kind, source);
+    bool any = false;
+    for (int k = 0; k < HoldKindCount; ++k)
+        any = any || m_model->holdSource(static_cast<HoldKind>(k));
+    Hold1->setVisible(any);
+    N2->setVisible(any || FAutostart);
+}
+
+void TMain_Form::ShowHeld1Click(vcl::TObject*)
+{
+    m_model->showHeld();
+    // Outside the menu's handler, so that the alarm window's own loop does not run inside it.
+    QTimer::singleShot(0, this, [this] {
+        if (TM_Clock->Enabled())
+            TM_ClockTimer(this);
+    });
+}
+
+void TMain_Form::UpdateHoldMenu()
+{
+    // Made afresh each time the menu opens, never while one of its items is being chosen.
+    MN_Hold->clear();
+    const ReminderOptions& options = m_model->options();
+    for (int k = 0; k < HoldKindCount; ++k) {
+        const auto kind = static_cast<HoldKind>(k);
+        HoldSource* source = m_model->holdSource(kind);
+        if (!source)
+            continue;
+        bool on = false;
+        switch (kind) {
+        case HoldKind::FullScreen:
+            on = options.holdFullScreen;
+            break;
+        case HoldKind::Locked:
+            on = options.holdLocked;
+            break;
+        case HoldKind::DoNotDisturb:
+            on = options.holdDoNotDisturb;
+            break;
+        case HoldKind::Calls:
+            on = options.holdCalls;
+            break;
+        case HoldKind::Calendar:
+            on = !options.holdCalendar.isEmpty();
+            break;
+        }
+        const bool available = source->available();
+        QAction* item = MN_Hold->addAction(available ? HoldItemText(kind)
+                                                     : HoldItemText(kind) + QStringLiteral(" (not on this desktop)"));
+        item->setCheckable(true);
+        item->setChecked(on);
+        // One that is on stays offered, so that it can be turned off.
+        item->setEnabled(available || on);
+        vcl::Connect(item, &QAction::triggered, this, [this, kind, item] {
+            const bool checked = item->isChecked();
+            ReminderOptions chosen = m_model->options();
+            switch (kind) {
+            case HoldKind::FullScreen:
+                chosen.holdFullScreen = checked;
+                break;
+            case HoldKind::Locked:
+                chosen.holdLocked = checked;
+                break;
+            case HoldKind::DoNotDisturb:
+                chosen.holdDoNotDisturb = checked;
+                break;
+            case HoldKind::Calls:
+                chosen.holdCalls = checked;
+                break;
+            case HoldKind::Calendar:
+                if (checked) {
+                    const QStringList files = QFileDialog::getOpenFileNames(
+                        this, QStringLiteral("Calendar files"), QString(),
+                        QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+                    chosen.holdCalendar = files.join(u';');
+                } else {
+                    chosen.holdCalendar.clear();
+                }
+                break;
+            }
+            m_model->setOptions(chosen);
+        });
+    }
+    // A countdown before each alarm: 30 seconds from the menu, any other length by hand in the file.
+    MN_Hold->addSeparator();
+    const int seconds = options.headsUpSeconds > 0 ? options.headsUpSeconds : 30;
+    QAction* headsUp = MN_Hold->addAction(QStringLiteral("Heads-up %1 seconds before").arg(seconds));
+    headsUp->setCheckable(true);
+    headsUp->setChecked(options.headsUpSeconds > 0);
+    vcl::Connect(headsUp, &QAction::triggered, this, [this, headsUp, seconds] {
+        ReminderOptions chosen = m_model->options();
+        chosen.headsUpSeconds = headsUp->isChecked() ? seconds : 0;
+        m_model->setOptions(chosen);
+    });
 }
 
 void TMain_Form::FireCurrentAlarm()

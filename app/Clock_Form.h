@@ -3,6 +3,7 @@
 
 #include "Pause.h"
 #include "platform/Forms.h"
+#include "services/HoldSource.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <memory>
 
 class ClockTray;
+class HeadsUp;
 class QAction;
 class QMoveEvent;
 class QShowEvent;
@@ -67,6 +69,9 @@ public:
     QMenu* MN_Pause;
     QAction* Pause1;
     QAction* Resume1;
+    QMenu* MN_Hold;
+    QAction* Hold1;
+    QAction* ShowHeld1;
 
     /** The preferences file that KV_IniFile of a clock window made from now on names: the bare
      *  "TovraAlarm.INI" unless start-up was given another. */
@@ -102,9 +107,16 @@ public:
     /** Shows "Pause reminders" or "Resume", whichever applies now, in this window's menu and the tray's. */
     void UpdatePauseMenu();
 
+    /** What tells one kind of hold; "Hold alarms" is shown once one is given. */
+    void SetHoldSource(HoldKind kind, HoldSource* source);
+    /** "Show the held alarm": the held alarm fires now, whatever holds it. */
+    void ShowHeld1Click(vcl::TObject* Sender);
+
     /** Gives the clock window its tray icon, which then follows the window until it is freed. */
     void AttachTray(TrayIcon& icon);
     ClockTray* Tray() const { return m_tray.get(); }
+    /** The countdown before an alarm, once one has been shown; null before. */
+    HeadsUp* HeadsUpWindow() const { return m_headsUp.get(); }
 
     Reminder& Model() const { return *m_model; }
     /** The program's one store of its preferences file, which this window's KV_IniFile holds. */
@@ -120,6 +132,9 @@ private:
     void UpdateCaptions();
     void UpdateToolTip();
     void UpdateNaturalBreaksMenu();
+    void UpdateHoldMenu();
+    /** Shows the countdown while the current alarm is due within HeadsUpSeconds, hides it otherwise. */
+    void UpdateHeadsUp();
 
     Autostart* FAutostart = nullptr;
     PresenceSource* FPresenceSource = nullptr;
@@ -127,6 +142,7 @@ private:
     WindowPlaces* FWindowPlaces = nullptr;
     void PublishPlace();
     std::unique_ptr<ClockTray> m_tray;
+    std::unique_ptr<HeadsUp> m_headsUp;
     std::unique_ptr<PreferencesStore> m_store;
     /** The reminder: the settings dialog edits it, this window and the tray show it. */
     Reminder* m_model;
@@ -139,6 +155,8 @@ private:
 QString CaptionText(int mode);
 /** The indicator's heading of a caption mode. */
 QString CaptionHeading(int mode);
+/** The menu text of a kind of hold: "While a window is full screen". */
+QString HoldItemText(HoldKind kind);
 /** What the taskbar text starts with while an alarm is up. */
 QString AlarmTitlePrefix();
 /** A moment's time of day as the clock window shows it: "2:30pm". */

@@ -52,7 +52,8 @@ QString StatusText(const Reminder& model)
         return QStringLiteral("Alarm up: ") + (model.currentAlarm() ? model.currentAlarm()->FMessage : QString());
     if (state.pausedUntil != 0)
         return PausedText(state.pausedUntil);
-    // Where holds come in: "Held: " and the reason, before the next alarm.
+    if (!state.heldReason.isEmpty())
+        return HeldText(state.heldReason);
     if (!state.alarmSet)
         return QStringLiteral("No alarm set");
     return QStringLiteral("Next alarm ") + ClockTimeText(state.nextAlarm) + QStringLiteral(", in ")
@@ -78,8 +79,10 @@ QJsonObject StatusJson(const Reminder& model)
         object[QStringLiteral("paused_until")] = isoMoment(*until);
     else
         object[QStringLiteral("paused_until")] = QJsonValue::Null;
-    // The reason of a hold, once holds are in.
-    object[QStringLiteral("held")] = QJsonValue::Null;
+    if (!state.heldReason.isEmpty())
+        object[QStringLiteral("held")] = state.heldReason;
+    else
+        object[QStringLiteral("held")] = QJsonValue::Null;
     object[QStringLiteral("alarm_up")] = state.alarmUp;
     if (const TAlarmSetting* current = model.currentAlarm())
         object[QStringLiteral("message")] = current->FMessage;

@@ -181,6 +181,9 @@ int RunProgram(int argc, char** argv)
     Main_Form->SetPresenceSource(&services.presenceSource());
     Main_Form->SetAlarmSound(&services.alarmSound());
     Main_Form->SetWindowPlaces(&services.windowPlaces());
+    for (int kind = 0; kind < HoldKindCount; ++kind)
+        if (HoldSource* source = services.holdSource(static_cast<HoldKind>(kind)))
+            Main_Form->SetHoldSource(static_cast<HoldKind>(kind), source);
     fonts.Wait();
     if (choosePlatform)
         qunsetenv("QT_QPA_PLATFORM");

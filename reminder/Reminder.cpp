@@ -84,16 +84,25 @@ Reminder::Reminder(QObject* parent)
 Reminder::~Reminder()
 {
     setPresenceSource(nullptr);
+    for (int kind = 0; kind < HoldKindCount; ++kind)
+        setHoldSource(static_cast<HoldKind>(kind), nullptr);
+}
+
+QString HeldText(const QString& reason)
+{
+    return QStringLiteral("Held: ") + reason;
 }
 
 void Reminder::setOptions(const ReminderOptions& options)
 {
     ReminderOptions taken = options;
     taken.naturalBreakMinutes = std::clamp(taken.naturalBreakMinutes, 1, 24 * 60);
+    taken.headsUpSeconds = std::clamp(taken.headsUpSeconds, 0, 600);
     if (taken == m_options)
         return;
     m_options = taken;
     updateWatch();
+    updateHolds();
     emit optionsChanged();
 }
 
@@ -141,6 +150,7 @@ void Reminder::updateCurrentAlarm()
     } else {
         m_postponed.reset();
     }
+    keepHeld();
     if (m_current != before || (m_current && vcl::WholeMs(m_current->FNextTime) != beforeMs))
         emit stateChanged();
 }
@@ -151,6 +161,8 @@ void Reminder::forget(const TAlarmSetting* alarm)
         m_current = nullptr;
     if (m_postponed && m_postponed->alarm == alarm)
         m_postponed.reset();
+    if (m_held && m_held->alarm == alarm)
+        m_held.reset();
 }
 
 bool Reminder::pauseOver() const
@@ -227,6 +239,8 @@ void Reminder::resume()
 void Reminder::endPause()
 {
     m_pause.reset();
+    m_held.reset();
+    m_showHeld = false;
     m_alarms->ForEach([](bool, vcl::TObject* object) {
         if (auto* alarm = dynamic_cast<TAlarmSetting*>(object))
             alarm->Reset();
@@ -305,6 +319,8 @@ void Reminder::updateWatch()
 
 void Reminder::breakTaken()
 {
+    m_held.reset();
+    m_showHeld = false;
     if (m_current)
         m_current->Reset();
     updateCurrentAlarm();
@@ -341,13 +357,27 @@ bool Reminder::tick()
     m_skipped = missed;
     if (m_away || paused() || !m_current || m_alarmUp)
         return false;
-    if (const Postponement* p = postponement(); p && p->alarm == m_current)
-        return vcl::ElapsedMs() >= p->endsAtMs;
-    return m_current->IsDue();
+    const Postponement* p = postponement();
+    const bool due = p && p->alarm == m_current ? vcl::ElapsedMs() >= p->endsAtMs : m_current->IsDue();
+    if (!due)
+        return false;
+    if (!m_showHeld && holdStands()) {
+        if (!m_held || m_held->alarm != m_current) {
+            m_held = Held{m_current, m_current->FNextTime};
+            record(ReminderEventKind::Held, holdReasons().join(QStringLiteral(", ")));
+            emit stateChanged();
+        }
+        return false;
+    }
+    if (m_held)
+        record(ReminderEventKind::Released, m_showHeld ? QStringLiteral("shown") : QString());
+    return true;
 }
 
 void Reminder::alarmShown()
 {
+    m_held.reset();
+    m_showHeld = false;
     m_alarmUp = true;
     record(ReminderEventKind::Fired);
     emit stateChanged();
@@ -398,6 +428,8 @@ bool Reminder::postpone(int minutes)
 
 void Reminder::reset()
 {
+    m_held.reset();
+    m_showHeld = false;
     if (m_current)
         m_current->Reset();
     updateCurrentAlarm();
@@ -407,13 +439,20 @@ void Reminder::reset()
 
 void Reminder::test(TAlarmSetting* alarm)
 {
-    if (alarm)
+    if (alarm) {
         alarm->FNextTime = vcl::Date() + vcl::Time() + 500.0 / vcl::MSecsPerDay;
+        // Asked for now, it is shown now: no hold keeps a test back.
+        m_held.reset();
+        m_showHeld = true;
+    }
     updateCurrentAlarm();
 }
 
 void Reminder::alarmsEdited()
 {
+    // An edit that gave the held alarm a new time is the user's schedule now.
+    if (m_held && vcl::WholeMs(m_held->alarm->FNextTime) != vcl::WholeMs(m_held->due))
+        m_held.reset();
     updateCurrentAlarm();
     emit stateChanged();
     emit storeRequested();
@@ -427,6 +466,129 @@ ReminderState Reminder::state() const
     if (m_current) {
         state.alarmSet = true;
         state.nextAlarm = m_current->FNextTime;
+        if (!paused())
+            state.heldReason = holdReasons().join(QStringLiteral(", "));
     }
     return state;
+}
+
+void Reminder::setHoldSource(HoldKind kind, HoldSource* source)
+{
+    const auto k = static_cast<std::size_t>(kind);
+    if (HoldSource* old = m_holds[k]) {
+        if (m_holdWatched[k])
+            old->watch(false);
+        old->onChanged = nullptr;
+    }
+    m_holds[k] = source;
+    m_holdWatched[k].reset();
+    if (kind == HoldKind::Locked)
+        m_lockedSinceMs.reset();
+    if (source)
+        source->onChanged = [this, kind] {
+            if (kind == HoldKind::Locked)
+                lockChanged();
+            emit stateChanged();
+        };
+    updateHolds();
+}
+
+void Reminder::updateHolds()
+{
+    for (int kind = 0; kind < HoldKindCount; ++kind) {
+        HoldSource* source = m_holds[static_cast<std::size_t>(kind)];
+        if (!source)
+            continue;
+        std::optional<QStringList> wanted;
+        switch (static_cast<HoldKind>(kind)) {
+        case HoldKind::FullScreen:
+            if (m_options.holdFullScreen)
+                wanted = QStringList();
+            break;
+        case HoldKind::Locked:
+            // With natural breaks on, a lock as long as the break is one.
+            if (m_options.holdLocked || m_options.naturalBreaks)
+                wanted = QStringList();
+            break;
+        case HoldKind::DoNotDisturb:
+            if (m_options.holdDoNotDisturb)
+                wanted = QStringList();
+            break;
+        case HoldKind::Calls:
+            if (m_options.holdCalls)
+                wanted = QStringList();
+            break;
+        case HoldKind::Calendar: {
+            QStringList paths;
+            for (const QString& path : m_options.holdCalendar.split(u';', Qt::SkipEmptyParts))
+                if (!path.trimmed().isEmpty())
+                    paths << path.trimmed();
+            if (!paths.isEmpty())
+                wanted = paths;
+            break;
+        }
+        }
+        auto& watched = m_holdWatched[static_cast<std::size_t>(kind)];
+        if (wanted == watched)
+            continue;
+        const bool wasHolding = watched && !source->reason().isEmpty();
+        watched = wanted;
+        source->watch(wanted.has_value(), wanted.value_or(QStringList()));
+        // A hold turned off ends at once: what it held fires at the next tick.
+        if (wasHolding || (wanted && !source->reason().isEmpty()))
+            emit stateChanged();
+    }
+}
+
+QStringList Reminder::holdReasons() const
+{
+    QStringList reasons;
+    for (int kind = 0; kind < HoldKindCount; ++kind) {
+        const auto k = static_cast<std::size_t>(kind);
+        if (!m_holds[k] || !m_holdWatched[k])
+            continue;
+        if (static_cast<HoldKind>(kind) == HoldKind::Locked && !m_options.holdLocked)
+            continue;
+        const QString reason = m_holds[k]->reason();
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons << reason;
+    }
+    return reasons;
+}
+
+void Reminder::lockChanged()
+{
+    HoldSource* lock = holdSource(HoldKind::Locked);
+    const bool locked = lock && !lock->reason().isEmpty();
+    if (locked && !m_lockedSinceMs) {
+        m_lockedSinceMs = vcl::ElapsedMs();
+    } else if (!locked && m_lockedSinceMs) {
+        // The elapsed clock counts a sleep within the lock too.
+        const std::int64_t lockedMs = vcl::ElapsedMs() - *m_lockedSinceMs;
+        m_lockedSinceMs.reset();
+        if (m_options.naturalBreaks && lockedMs >= std::int64_t{m_options.naturalBreakMinutes} * 60'000) {
+            m_away = false;
+            breakTaken();
+        }
+    }
+}
+
+void Reminder::showHeld()
+{
+    if (m_held)
+        m_showHeld = true;
+}
+
+void Reminder::keepHeld()
+{
+    if (!m_held)
+        return;
+    const int index = indexOf(m_held->alarm);
+    if (index < 0 || !m_alarms->Checked(index)) {
+        m_held.reset();
+        return;
+    }
+    // Due already, it comes before every other alarm.
+    m_held->alarm->FNextTime = m_held->due;
+    m_current = m_held->alarm;
 }

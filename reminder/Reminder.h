@@ -2,12 +2,15 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "services/HoldSource.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <array>
 #include <optional>
 
 class PresenceSource;
@@ -36,6 +39,16 @@ struct ReminderOptions
      *  a desktop entry's Exec line is; empty for none. */
     QString onAlarm;
     QString onAnswer;
+    /** Holds, each off by default: while one stands the alarm due waits, and fires once when every
+     *  hold has ended. */
+    bool holdFullScreen = false;
+    bool holdLocked = false;
+    bool holdDoNotDisturb = false;
+    bool holdCalls = false;
+    /** iCalendar files or folders, separated by ';': held during their busy events. Empty for none. */
+    QString holdCalendar;
+    /** A countdown this many seconds before an alarm fires; 0 for none. */
+    int headsUpSeconds = 0;
 
     bool operator==(const ReminderOptions&) const = default;
 };
@@ -68,7 +81,7 @@ enum class ReminderEventKind
     Postponed,
     AutoDismissed,
     SkippedAway,
-    // Holds keep a due alarm back while a reason stands; no hold source reports yet.
+    // A due alarm kept back while a reason stands, and given back when none is left.
     Held,
     Released,
     Paused,
@@ -104,7 +117,12 @@ struct ReminderState
     bool alarmUp = false;
     /** When a pause ends; 0 when not paused. */
     vcl::TDateTime pausedUntil = 0;
+    /** While a hold stands: its reasons, joined ("in a call, full screen"); empty otherwise. */
+    QString heldReason;
 };
+
+/** The taskbar's and tray's text of a hold: "Held: in a call". */
+QString HeldText(const QString& reason);
 
 /** The reminder without its windows: the alarms and the current one, the options, a pause, a
  *  postponement and the user's presence. It acts on named events (the tick, the alarm window's
@@ -167,9 +185,24 @@ public:
     PresenceSource* presenceSource() const { return m_presence; }
     bool away() const { return m_away; }
 
+    // ---- Holds ----
+    /** What tells one kind of hold; null for nothing. The source stays its owner's and must outlive
+     *  this model or be replaced first. It is watched only while its option is on. */
+    void setHoldSource(HoldKind kind, HoldSource* source);
+    HoldSource* holdSource(HoldKind kind) const { return m_holds[static_cast<std::size_t>(kind)]; }
+    /** The reasons of the holds that stand now, in the order of HoldKind. */
+    QStringList holdReasons() const;
+    bool holdStands() const { return !holdReasons().isEmpty(); }
+    /** An alarm fell due while a hold stood and waits for every hold to end. */
+    bool alarmHeld() const { return m_held.has_value(); }
+    /** "Show the held alarm": the held alarm fires at the next tick, holds or not. */
+    void showHeld();
+
     // ---- Events ----
     /** The once-a-second tick: ends a pause whose time is up and follows the user's presence.
-     *  True when the current alarm falls due now and may fire: not paused, the user not away. */
+     *  True when the current alarm falls due now and may fire: not paused, the user not away, no
+     *  hold standing. An alarm due while a hold stands is kept, and this gives true once, at the
+     *  first tick after every hold has ended. */
     bool tick();
     /** The alarm window is up for the current alarm. */
     void alarmShown();
@@ -230,7 +263,24 @@ private:
     /** A sleep of the machine at least as long as the break length, seen between two ticks. */
     void noticeSleep();
 
+    struct Held
+    {
+        TAlarmSetting* alarm;
+        vcl::TDateTime due;
+    };
+    /** Starts the hold sources whose option is on and stops the others. */
+    void updateHolds();
+    /** The held alarm keeps the time it fell due at, whatever the scan made of it. */
+    void keepHeld();
+    /** The screen locked or unlocked, the machine asleep or awake. */
+    void lockChanged();
+
     ReminderOptions m_options;
+    std::array<HoldSource*, HoldKindCount> m_holds{};
+    std::array<std::optional<QStringList>, HoldKindCount> m_holdWatched{}; // what each was last told
+    std::optional<Held> m_held;
+    bool m_showHeld = false;
+    std::optional<std::int64_t> m_lockedSinceMs; // the elapsed clock when the lock began
     std::unique_ptr<vcl::TCheckListModel> m_alarms;
     TAlarmSetting* m_current = nullptr;
     std::optional<Pause> m_pause;

@@ -3,6 +3,7 @@
 
 #include "AlarmSound.h"
 #include "Autostart.h"
+#include "HoldSources.h"
 #include "PresenceSource.h"
 #include "SingleInstance.h"
 #include "TrayIcon.h"
@@ -13,6 +14,8 @@ Services::Services(const QString& preferencesPath, const QString& givenFile)
     , m_autostart(std::make_unique<XdgAutostart>(QString(), QString(), givenFile))
     , m_presenceSource(MakePresenceSource())
 {
+    for (int kind = 0; kind < HoldKindCount; ++kind)
+        m_holdSources[static_cast<std::size_t>(kind)] = MakeHoldSource(static_cast<HoldKind>(kind));
 }
 
 Services::~Services() = default;

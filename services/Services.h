@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "HoldSource.h"
+
 #include <QString>
+
+#include <array>
 
 #include <memory>
 
@@ -37,6 +41,9 @@ public:
     /** Where the clock windows of the user's other programs are; made when first asked for, once
      *  the single-instance guard holds its lock. */
     WindowPlaces& windowPlaces();
+    /** The source of a kind of hold; null where this program cannot tell it. Nothing is asked of
+     *  the desktop until its option is on. */
+    HoldSource* holdSource(HoldKind kind) { return m_holdSources[static_cast<std::size_t>(kind)].get(); }
 
 private:
     std::unique_ptr<SingleInstance> m_singleInstance;
@@ -45,4 +52,5 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<AlarmSound> m_alarmSound;
     std::unique_ptr<WindowPlaces> m_windowPlaces;
+    std::array<std::unique_ptr<HoldSource>, HoldKindCount> m_holdSources;
 };

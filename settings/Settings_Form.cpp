@@ -724,6 +724,12 @@ void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
     options.playSound = KV_IniFormSource->ReadBool(settings, QStringLiteral("AlarmSound"), false);
     options.onAlarm = KV_IniFormSource->ReadString(settings, QStringLiteral("OnAlarm"), {});
     options.onAnswer = KV_IniFormSource->ReadString(settings, QStringLiteral("OnAnswer"), {});
+    options.holdFullScreen = KV_IniFormSource->ReadBool(settings, QStringLiteral("HoldFullScreen"), false);
+    options.holdLocked = KV_IniFormSource->ReadBool(settings, QStringLiteral("HoldLocked"), false);
+    options.holdDoNotDisturb = KV_IniFormSource->ReadBool(settings, QStringLiteral("HoldDoNotDisturb"), false);
+    options.holdCalls = KV_IniFormSource->ReadBool(settings, QStringLiteral("HoldCalls"), false);
+    options.holdCalendar = KV_IniFormSource->ReadString(settings, QStringLiteral("HoldCalendar"), {});
+    options.headsUpSeconds = KV_IniFormSource->ReadInteger(settings, QStringLiteral("HeadsUpSeconds"), 0);
     // The controls clamp what they are given (a caption mode of 7 reads as 3): the options are what
     // the controls then show.
     m_model->setOptions(options);
@@ -792,6 +798,16 @@ void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
                                        std::pair{QStringLiteral("OnAnswer"), options.onAnswer}})
         if (!command.isEmpty() || present(key))
             KV_IniFormSource->WriteString(settings, key, command);
+    for (const auto& [key, on] : {std::pair{QStringLiteral("HoldFullScreen"), options.holdFullScreen},
+                                  std::pair{QStringLiteral("HoldLocked"), options.holdLocked},
+                                  std::pair{QStringLiteral("HoldDoNotDisturb"), options.holdDoNotDisturb},
+                                  std::pair{QStringLiteral("HoldCalls"), options.holdCalls}})
+        if (on || present(key))
+            KV_IniFormSource->WriteBool(settings, key, on);
+    if (!options.holdCalendar.isEmpty() || present(QStringLiteral("HoldCalendar")))
+        KV_IniFormSource->WriteString(settings, QStringLiteral("HoldCalendar"), options.holdCalendar);
+    if (options.headsUpSeconds != 0 || present(QStringLiteral("HeadsUpSeconds")))
+        KV_IniFormSource->WriteInteger(settings, QStringLiteral("HeadsUpSeconds"), options.headsUpSeconds);
     if (m_model->paused() || present(QStringLiteral("PausedUntil")))
         KV_IniFormSource->WriteString(settings, QStringLiteral("PausedUntil"),
                                       m_model->paused() ? vcl::MomentToText(*m_model->pauseEndUtcMs()) : QString());

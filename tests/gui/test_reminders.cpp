@@ -3,6 +3,7 @@
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "app/ClockTray.h"
+#include "app/Control.h"
 #include "app/Clock_Form.h"
 #include "app/Pause.h"
 #include "app/Startup.h"
@@ -10,6 +11,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "services/AlarmSound.h"
+#include "services/HoldSource.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
@@ -566,4 +568,43 @@ TEST_F(EventCommandKeys, WithoutThemNoKeyIsWritten)
     const QByteArray text = file.readAll();
     EXPECT_FALSE(text.contains("OnAlarm")) << text.constData();
     EXPECT_FALSE(text.contains("OnAnswer")) << text.constData();
+}
+
+namespace
+{
+/** A call the test starts and ends. */
+class FakeCall final : public HoldSource
+{
+public:
+    void watch(bool on, const QStringList&) override { watching = on; }
+    QString reason() const override { return watching && inCall ? QStringLiteral("in a call") : QString(); }
+    void set(bool on)
+    {
+        inCall = on;
+        if (onChanged)
+            onChanged();
+    }
+    bool watching = false;
+    bool inCall = false;
+};
+} // namespace
+
+TEST_F(Pausing, TheStatusOfTheCommandLineSaysHeldWithTheReason)
+{
+    FakeCall call;
+    Main_Form->Model().setHoldSource(HoldKind::Calls, &call);
+    ReminderOptions options = Main_Form->Model().options();
+    options.holdCalls = true;
+    Main_Form->Model().setOptions(options);
+    addAlarm(at(9, 45, 0));
+    EXPECT_FALSE(tickAt(at(9, 40, 0)));
+    EXPECT_TRUE(StatusJson(Main_Form->Model())[QStringLiteral("held")].isNull());
+    call.set(true);
+    EXPECT_FALSE(tickAt(at(9, 45, 1)));
+    EXPECT_EQ(StatusText(Main_Form->Model()), QStringLiteral("Held: in a call"));
+    EXPECT_EQ(StatusJson(Main_Form->Model())[QStringLiteral("held")].toString(), QStringLiteral("in a call"));
+    call.set(false);
+    EXPECT_TRUE(tickAt(at(9, 45, 3))) << "the held alarm fires once the call ends";
+    EXPECT_TRUE(StatusJson(Main_Form->Model())[QStringLiteral("held")].isNull());
+    Main_Form->Model().setHoldSource(HoldKind::Calls, nullptr);
 }

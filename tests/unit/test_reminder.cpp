@@ -316,3 +316,256 @@ TEST_F(ReminderModel, CommandsPostponeTheNextAlarmPauseForAnyLengthAndSayWhatCha
     model.updateCurrentAlarm();
     EXPECT_FALSE(model.postpone(5)) << "no alarm, nothing to postpone";
 }
+
+namespace
+{
+/** A hold the test stands and ends. */
+class FakeHold final : public HoldSource
+{
+public:
+    void watch(bool on, const QStringList& p) override
+    {
+        watching = on;
+        paths = p;
+        ++watches;
+    }
+    QString reason() const override { return watching ? m_reason : QString(); }
+    void stand(const QString& why)
+    {
+        m_reason = why;
+        if (onChanged)
+            onChanged();
+    }
+    void end() { stand({}); }
+
+    bool watching = false;
+    QStringList paths;
+    int watches = 0;
+
+private:
+    QString m_reason;
+};
+
+/** Ticks once a second from now to `until`; how many ticks said "fire" (each answered at once). */
+int firesUntil(Reminder& model, ScopedClock& clock, TDateTime until)
+{
+    int fired = 0;
+    while (ms(clock.current()) < ms(until)) {
+        clock.advanceMs(1000);
+        if (model.tick()) {
+            ++fired;
+            model.alarmShown();
+            model.answer(AlarmAnswer::Dismissed);
+        }
+        model.updateCurrentAlarm();
+    }
+    return fired;
+}
+} // namespace
+
+class ReminderHolds : public ReminderModel
+{
+protected:
+    void SetUp() override
+    {
+        model.setHoldSource(HoldKind::Calls, &call);
+        model.setHoldSource(HoldKind::FullScreen, &film);
+        ReminderOptions options = model.options();
+        options.holdCalls = true;
+        options.holdFullScreen = true;
+        model.setOptions(options);
+    }
+    void TearDown() override
+    {
+        model.setHoldSource(HoldKind::Calls, nullptr);
+        model.setHoldSource(HoldKind::FullScreen, nullptr);
+    }
+    FakeHold call;
+    FakeHold film;
+};
+
+TEST_F(ReminderHolds, AnAlarmDueDuringAHoldFiresOnceWhenEveryHoldHasEnded)
+{
+    TAlarmSetting* alarm = addAlarm(at(9, 45));
+    call.stand(QStringLiteral("in a call"));
+    EXPECT_EQ(model.state().heldReason, QStringLiteral("in a call"));
+    // A 15-minute repeat falls due four times during the hour's call: it is kept, not repeated.
+    EXPECT_EQ(firesUntil(model, clock, at(10, 20)), 0);
+    EXPECT_TRUE(model.alarmHeld());
+    EXPECT_EQ(model.currentAlarm(), alarm);
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(9, 45))) << "the scan did not move the held alarm on";
+
+    film.stand(QStringLiteral("full screen"));
+    EXPECT_EQ(model.state().heldReason, QStringLiteral("full screen, in a call")) << "in the order of the kinds";
+    call.end();
+    EXPECT_EQ(firesUntil(model, clock, at(10, 40)), 0) << "one hold still stands";
+    film.end();
+    EXPECT_EQ(model.state().heldReason, QString());
+    clock.advanceMs(1000);
+    ASSERT_TRUE(model.tick()) << "the first tick after the last hold";
+    model.alarmShown();
+    EXPECT_FALSE(model.alarmHeld());
+    model.answer(AlarmAnswer::Dismissed);
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 55, 1))) << "the schedule restarts from the answer";
+    EXPECT_EQ(firesUntil(model, clock, at(10, 55)), 0) << "never twice";
+}
+
+TEST_F(ReminderHolds, AHoldTurnedOffOrShownFromTheMenuGivesTheAlarmBackAtOnce)
+{
+    addAlarm(at(9, 45));
+    struct Case
+    {
+        const char* what;
+        std::function<void(Reminder&)> release;
+    };
+    const Case cases[] = {
+        {"Show the held alarm", [](Reminder& m) { m.showHeld(); }},
+        {"the option turned off",
+         [](Reminder& m) {
+             ReminderOptions o = m.options();
+             o.holdCalls = false;
+             m.setOptions(o);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReminderOptions o = model.options();
+        o.holdCalls = true;
+        model.setOptions(o);
+        call.stand(QStringLiteral("in a call"));
+        clock.passTo(model.currentAlarm()->FNextTime);
+        EXPECT_EQ(firesUntil(model, clock, clock.current() + 5.0 / 1440), 0);
+        ASSERT_TRUE(model.alarmHeld());
+        c.release(model);
+        clock.advanceMs(1000);
+        EXPECT_TRUE(model.tick());
+        model.alarmShown();
+        model.answer(AlarmAnswer::Dismissed);
+        EXPECT_FALSE(model.alarmHeld());
+        // Still in the call, the next alarm is held again; with the option off it fires.
+        EXPECT_EQ(firesUntil(model, clock, clock.current() + 20.0 / 1440), call.watching ? 0 : 1);
+        EXPECT_EQ(model.alarmHeld(), call.watching);
+        call.end();
+        model.reset();
+    }
+    EXPECT_FALSE(call.watching) << "a hold whose option is off is not watched";
+}
+
+TEST_F(ReminderHolds, ABreakThePauseOrResetEndWhatWasHeldAndAHoldIsWatchedOnlyWhileOn)
+{
+    TAlarmSetting* alarm = addAlarm(at(9, 45));
+    EXPECT_TRUE(call.watching);
+    FakeHold meeting;
+    model.setHoldSource(HoldKind::Calendar, &meeting);
+    EXPECT_FALSE(meeting.watching);
+    ReminderOptions o = model.options();
+    o.holdCalendar = QStringLiteral("/a/work.ics; /b/dav ;");
+    model.setOptions(o);
+    EXPECT_TRUE(meeting.watching);
+    EXPECT_EQ(meeting.paths, (QStringList{"/a/work.ics", "/b/dav"}));
+    const int watches = meeting.watches;
+    model.setOptions(o);
+    EXPECT_EQ(meeting.watches, watches) << "the same paths are not watched afresh";
+
+    meeting.stand(QStringLiteral("in a meeting"));
+    clock.passTo(at(9, 46));
+    EXPECT_FALSE(model.tick());
+    EXPECT_TRUE(model.alarmHeld());
+    model.reset();
+    EXPECT_FALSE(model.alarmHeld()) << "Reset restarts the schedule from now";
+    EXPECT_EQ(ms(alarm->FNextTime), ms(at(10, 1)));
+
+    clock.passTo(at(10, 1, 1));
+    EXPECT_FALSE(model.tick());
+    ASSERT_TRUE(model.alarmHeld());
+    model.pause(PauseLength::HalfHour);
+    meeting.end();
+    EXPECT_EQ(firesUntil(model, clock, at(10, 35)), 0) << "the pause's end restarts every schedule";
+    EXPECT_FALSE(model.alarmHeld());
+
+    // Unticked while held: nothing is kept for it.
+    meeting.stand(QStringLiteral("in a meeting"));
+    clock.passTo(model.currentAlarm()->FNextTime);
+    clock.advanceMs(1000);
+    EXPECT_FALSE(model.tick());
+    ASSERT_TRUE(model.alarmHeld());
+    model.alarms().SetChecked(model.indexOf(alarm), false);
+    model.alarmsEdited();
+    EXPECT_FALSE(model.alarmHeld());
+    EXPECT_EQ(model.currentAlarm(), nullptr);
+    model.setHoldSource(HoldKind::Calendar, nullptr);
+    EXPECT_FALSE(meeting.watching);
+}
+
+TEST_F(ReminderModel, ALockOrSleepHoldsTheAlarmAndOneAsLongAsTheBreakIsABreakWithNaturalBreaksOn)
+{
+    FakeHold lock;
+    model.setHoldSource(HoldKind::Locked, &lock);
+    EXPECT_FALSE(lock.watching) << "off by default";
+    struct Case
+    {
+        const char* what;
+        bool holdLocked;
+        bool naturalBreaks;
+        int lockedMinutes;
+        int firesOnReturn;
+    };
+    const Case cases[] = {
+        {"held, a short lock", true, false, 3, 1},
+        {"held, a long lock without natural breaks", true, false, 30, 1},
+        {"held, a lock as long as the break", true, true, 5, 0},
+        {"held, a lock shorter than the break", true, true, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReminderOptions o = model.options();
+        o.holdLocked = c.holdLocked;
+        o.naturalBreaks = c.naturalBreaks;
+        model.setOptions(o);
+        EXPECT_TRUE(lock.watching);
+        TAlarmSetting* alarm = addAlarm(clock.current() + 2.0 / 1440);
+        clock.advanceMs(Minute);
+        lock.stand(QStringLiteral("screen locked"));
+        EXPECT_EQ(model.holdStands(), c.holdLocked);
+        // Part of it asleep: the elapsed clock counts it, the ticks do not come.
+        clock.sleepMs(std::int64_t{c.lockedMinutes - 1} * Minute);
+        int fired = firesUntil(model, clock, clock.current() + 1.0 / 1440);
+        lock.end();
+        fired += firesUntil(model, clock, clock.current() + 5.0 / 86'400);
+        EXPECT_EQ(fired, c.firesOnReturn);
+        if (!c.firesOnReturn) {
+            EXPECT_GT(alarm->FNextTime, clock.current()) << "the break restarted the schedule from now";
+        }
+        model.forget(alarm);
+        model.alarms().Clear();
+        model.updateCurrentAlarm();
+    }
+
+    // Not held, natural breaks on: a lock as long as the break restarts the schedule at the unlock.
+    ReminderOptions o = model.options();
+    o.holdLocked = false;
+    model.setOptions(o);
+    TAlarmSetting* alarm = addAlarm(clock.current() + 20.0 / 1440);
+    lock.stand(QStringLiteral("screen locked"));
+    EXPECT_FALSE(model.holdStands());
+    EXPECT_EQ(firesUntil(model, clock, clock.current() + 6.0 / 1440), 0);
+    lock.end();
+    EXPECT_EQ(ms(alarm->FNextTime), ms(clock.current() + 15.0 / 1440));
+    model.setHoldSource(HoldKind::Locked, nullptr);
+}
+
+TEST_F(ReminderHolds, AHeldAlarmIsInTheHistoryOnceWhenHeldAndOnceWhenGivenBack)
+{
+    addAlarm(at(9, 45));
+    std::vector<std::pair<ReminderEventKind, QString>> events;
+    QObject::connect(&model, &Reminder::happened,
+                     [&events](const ReminderEvent& e) { events.emplace_back(e.kind, e.detail); });
+    call.stand(QStringLiteral("in a call"));
+    EXPECT_EQ(firesUntil(model, clock, at(10, 0)), 0);
+    call.end();
+    EXPECT_EQ(firesUntil(model, clock, at(10, 0, 5)), 1);
+    using K = ReminderEventKind;
+    const std::vector<std::pair<K, QString>> expected = {
+        {K::Held, QStringLiteral("in a call")}, {K::Released, QString()}, {K::Fired, QString()}, {K::Ok, QString()}};
+    EXPECT_EQ(events, expected);
+}
