@@ -319,12 +319,8 @@ void Reminder::updateWatch()
 
 void Reminder::breakTaken()
 {
-    m_held.reset();
-    m_showHeld = false;
-    if (m_current)
-        m_current->Reset();
-    updateCurrentAlarm();
-    emit stateChanged();
+    // As after an alarm: the schedule starts afresh from now.
+    reset();
 }
 
 void Reminder::noticeSleep()

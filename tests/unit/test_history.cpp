@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "reminder/History.h"
 
+#include "ReminderFakes.h"
+
 #include "alarm/TAlarmSettings_Unit.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
@@ -20,35 +22,7 @@ using namespace vcl;
 
 namespace
 {
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone) : m_saved(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
 
-private:
-    QByteArray m_saved;
-    bool m_had;
-};
-
-class FakePresence final : public PresenceSource
-{
-public:
-    bool available() override { return true; }
-    void watch(std::int64_t) override {}
-    QString name() const override { return QStringLiteral("the test"); }
-};
 
 TDateTime at(int hour, int min, int sec = 0, int day = 3)
 {

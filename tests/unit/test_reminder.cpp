@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "reminder/Reminder.h"
 
+#include "ReminderFakes.h"
+
 #include "alarm/TAlarmSettings_Unit.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
@@ -23,39 +25,7 @@ std::int64_t ms(TDateTime t)
     return WholeMs(t);
 }
 
-/** The machine's time zone for the scope of a test. */
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-        : m_saved(qgetenv("TZ"))
-        , m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
 
-private:
-    QByteArray m_saved;
-    bool m_had;
-};
-
-class FakePresence final : public PresenceSource
-{
-public:
-    bool available() override { return true; }
-    void watch(std::int64_t awayAfterMs) override { watching = awayAfterMs; }
-    QString name() const override { return QStringLiteral("the test"); }
-    std::int64_t watching = 0;
-};
 
 /** A model with one enabled alarm every `interval` minutes from 8:00 to 17:00, next due at `next`. */
 class ReminderModel : public ::testing::Test
