@@ -176,11 +176,16 @@ void HistoryFile::append(const ReminderEvent& event)
         dropOld(vcl::LocalToUtcMs(vcl::Now()));
     }
     const QByteArray line = HistoryLine(event);
-    const int locked = lock(LOCK_SH);
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+    // One writer at a time, every program of the user's: events are rare, and the end of the file
+    // must be looked at and written without another append in between.
+    const int locked = lock(LOCK_EX);
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC,
                           S_IRUSR | S_IWUSR);
     bool written = false;
     if (fd >= 0) {
+        // A writer killed in the middle of a long line leaves part of it (the kernel may stop a write
+        // between two pages): that part goes, so that no damaged line stands between whole ones.
+        dropTornEnd(fd);
         // The whole line in one call: with O_APPEND it lands at the end in one piece.
         ssize_t n;
         do
@@ -199,6 +204,34 @@ void HistoryFile::append(const ReminderEvent& event)
         m_reported = false;
     else
         report(problem);
+}
+
+void HistoryFile::dropTornEnd(int fd)
+{
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || st.st_size == 0)
+        return;
+    char last = 0;
+    if (::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n')
+        return;
+    // Back to just after the last line's end, a block at a time.
+    off_t end = st.st_size;
+    char block[4096];
+    while (end > 0) {
+        const off_t from = end > off_t(sizeof block) ? end - off_t(sizeof block) : 0;
+        const ssize_t n = ::pread(fd, block, size_t(end - from), from);
+        if (n <= 0)
+            return;
+        for (ssize_t i = n - 1; i >= 0; --i)
+            if (block[i] == '\n') {
+                if (::ftruncate(fd, from + i + 1) != 0)
+                    return;
+                return;
+            }
+        end = from;
+    }
+    if (::ftruncate(fd, 0) != 0)
+        return;
 }
 
 bool HistoryFile::dropOld(std::int64_t nowUtcMs)

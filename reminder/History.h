@@ -55,6 +55,8 @@ private:
     void report(const QString& problem);
     /** The lock that appends share and the yearly drop holds alone; -1 when it cannot be had. */
     int lock(int operation) const;
+    /** Takes off the end of the file a line whose writer was killed before it ended it. */
+    static void dropTornEnd(int fd);
 
     QString m_path;
     bool m_reported = false;

@@ -15,8 +15,12 @@ for round in 1 2 3 4 5; do
     wait "$pid" 2>/dev/null || true
 done
 [ -s "$file" ] || e2e_fail "the writer wrote nothing to $file"
+e2e_log "$(wc -l <"$file") lines, $(stat -c %s "$file") bytes after five kills"
+# A kill may stop a long line's write half way (the kernel can end a write between two pages):
+# the next append takes that part off before it writes, so no damaged line is left between whole
+# ones.
+"$writer" 1 || e2e_fail "a last append failed"
 lines=$(wc -l <"$file")
-e2e_log "$lines lines, $(stat -c %s "$file") bytes after five kills"
 [ "$(tail -c1 "$file" | od -An -c | tr -d ' ')" = '\n' ] || e2e_fail "the file ends in a torn line"
 "$E2E_BIN" --history --csv >"$E2E_TMP/history.csv" 2>"$E2E_TMP/history.err" || e2e_fail "--history --csv failed"
 [ ! -s "$E2E_TMP/history.err" ] || e2e_fail "damaged lines: $(head -3 "$E2E_TMP/history.err")"

@@ -201,3 +201,25 @@ TEST(History, AFolderThatCannotBeMadeIsReportedOnceAndNothingElseHappens)
     EXPECT_TRUE(said[0].contains(QStringLiteral("state/tovra-alarm/history"))) << said[0].toStdString();
     EXPECT_TRUE(said[0].contains(QStringLiteral("cannot be made")));
 }
+
+TEST(History, ALineLeftHalfWrittenByAKilledWriterIsTakenOffByTheNextAppend)
+{
+    ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("2025-03-03T09:45:00+01:00\tfired\tStretch\t\n"
+                   "2025-03-03T09:46:00+01:00\tok\tStre"); // killed here
+    }
+    vcl::ScopedClock clock(vcl::EncodeDate(2025, 3, 3) + vcl::EncodeTime(10, 0, 0, 0));
+    HistoryFile history(path);
+    history.append(ReminderEvent{ReminderEventKind::Postponed, vcl::LocalToUtcMs(vcl::Now()), QStringLiteral("Stretch"),
+                                 QStringLiteral("5")});
+    const auto [csv, notes] = csvOf(path);
+    EXPECT_TRUE(notes.isEmpty()) << notes.toStdString();
+    EXPECT_EQ(csv, QStringLiteral("time,event,alarm,detail\n"
+                                  "2025-03-03T09:45:00+01:00,fired,Stretch,\n"
+                                  "2025-03-03T10:00:00+01:00,postponed,Stretch,5\n"));
+}
