@@ -10,6 +10,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -182,10 +185,10 @@ THistory_Form::THistory_Form(vcl::TComponent* owner)
         tab->table->setHorizontalHeaderLabels(
             {QStringLiteral("Day"), QStringLiteral("Taken"), QStringLiteral("Postponed"), QStringLiteral("Skipped")});
         tab->table->verticalHeader()->hide();
+        tab->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + fontMetrics().height() / 3);
         tab->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tab->table->setSelectionBehavior(QAbstractItemView::SelectRows);
         tab->table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        tab->table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         tab->table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         row->addWidget(tab->table);
         PC_Spans->addTab(page, spanText(tab->days));
@@ -214,7 +217,11 @@ THistory_Form::THistory_Form(vcl::TComponent* owner)
 
     m_path = ::HistoryFile::DefaultPath();
     Reload();
-    resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 100, fontMetrics().height() * 24)));
+    // Wide enough for the chart and the table's columns; the month's rows scroll.
+    QSize size(std::max(sizeHint().width(), fontMetrics().averageCharWidth() * 95), fontMetrics().height() * 28);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() - QSize(40, 60)); // the frame's room
+    resize(size);
 }
 
 void THistory_Form::showEvent(QShowEvent* event)
@@ -264,6 +271,10 @@ void THistory_Form::fill(HistoryTab& tab, const std::vector<ReminderEvent>& even
         postponed += day.postponed;
         skipped += day.skipped;
     }
+    // As wide as its columns, so that none is cut and the chart has the rest.
+    tab.table->resizeColumnsToContents();
+    tab.table->setFixedWidth(tab.table->horizontalHeader()->length() + 2 * tab.table->frameWidth()
+                               + tab.table->verticalScrollBar()->sizeHint().width());
     const QString summary = spanText(tab.days) + QStringLiteral(": ") + countsText(taken, postponed, skipped);
     tab.summary->setText(summary);
     tab.summary->setAccessibleName(summary);
