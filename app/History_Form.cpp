@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -229,6 +230,18 @@ void THistory_Form::showEvent(QShowEvent* event)
     // The file grows while the program runs: it is read again at each showing.
     Reload();
     vcl::TForm::showEvent(event);
+}
+
+void THistory_Form::keyPressEvent(QKeyEvent* event)
+{
+    // A window that only shows closes on Escape, as the about box does.
+    if (event->key() == Qt::Key_Escape
+        && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        event->accept();
+        close();
+        return;
+    }
+    vcl::TForm::keyPressEvent(event);
 }
 
 void THistory_Form::Reload()

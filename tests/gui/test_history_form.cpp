@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -167,6 +168,20 @@ TEST_F(HistoryWindow, OpensFromTheTraysMenuLastBeforeExit)
     whileShown([] { Main_Form->Tray()->HistoryItem->trigger(); }, [](THistory_Form* form) {
         EXPECT_EQ(rowsOf(form->Week.table).at(0), QStringLiteral("Mon 3 Mar 2 1 1"));
     });
+
+    // Escape closes it too, as it closes the program's other windows.
+    bool closed = false;
+    QTimer::singleShot(0, [&closed] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(qobject_cast<THistory_Form*>(form), nullptr);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form, &escape);
+        closed = !form->isVisible();
+        if (!closed)
+            form->close();
+    });
+    Main_Form->Tray()->HistoryItem->trigger();
+    EXPECT_TRUE(closed);
 }
 
 TEST_F(HistoryWindow, AnUnreadableHistoryIsSaidInTheWindowWithEmptyCounts)
