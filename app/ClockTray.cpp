@@ -100,6 +100,12 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
     // The clock window's hold items too, shown where it shows them.
     m_menu->addAction(m_clock.Hold1);
     m_menu->addAction(m_clock.ShowHeld1);
+    // Last before Exit, so that the items above keep their places; shown where the window shows it.
+    HistoryItem = m_menu->addAction(QStringLiteral("&History"));
+    HistoryItem->setVisible(m_clock.History1->isVisible());
+    vcl::Connect(m_clock.History1, &QAction::visibleChanged, m_menu.get(),
+                 [this] { HistoryItem->setVisible(m_clock.History1->isVisible()); });
+    vcl::Connect(HistoryItem, &QAction::triggered, m_menu.get(), [this] { m_clock.History1Click(&m_clock); });
     m_menu->addSeparator();
     ExitItem = m_menu->addAction(QStringLiteral("E&xit"));
     vcl::Connect(SettingsItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Settings1Click(&m_clock); });
@@ -181,4 +187,5 @@ void ClockTray::enableItems()
     SettingsItem->setEnabled(free);
     ResetItem->setEnabled(free);
     AboutItem->setEnabled(free);
+    HistoryItem->setEnabled(free);
 }

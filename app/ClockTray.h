@@ -49,6 +49,7 @@ public:
     QAction* SettingsItem;
     QAction* ResetItem;
     QAction* AboutItem;
+    QAction* HistoryItem;
     QAction* ExitItem;
 
 private:

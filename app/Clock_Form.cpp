@@ -5,6 +5,7 @@
 #include "HeadsUp.h"
 
 #include "about/About_Form.h"
+#include "History_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "notify/Alarm_Form_Unit.h"
 #include "persist/KVIniComponents.h"
@@ -246,7 +247,13 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     About1 = MN_Main->addAction(QStringLiteral("&About"));
     N1 = MN_Main->addSeparator();
     Exit1 = MN_Main->addAction(QStringLiteral("E&xit"));
-    // Below the items the window always had, so that each keeps its place.
+    // Below the items the window always had, so that each keeps its place; shown once a history
+    // file is given.
+    N4 = MN_Main->addSeparator();
+    History1 = MN_Main->addAction(QStringLiteral("&History"));
+    N4->setVisible(false);
+    History1->setVisible(false);
+    vcl::Connect(History1, &QAction::triggered, this, [this] { History1Click(this); });
     N2 = MN_Main->addSeparator();
     StartAtLogin1 = MN_Main->addAction(QStringLiteral("Start at login"));
     StartAtLogin1->setCheckable(true);
@@ -702,6 +709,28 @@ void TMain_Form::SpeedButton3Click(vcl::TObject*)
 {
     if (FR_AboutBox)
         FR_AboutBox->ShowModal();
+}
+
+void TMain_Form::SetHistoryFile(const QString& path)
+{
+    FHistoryFile = path;
+    N4->setVisible(!path.isEmpty());
+    History1->setVisible(!path.isEmpty());
+}
+
+THistory_Form* TMain_Form::HistoryWindow() const
+{
+    return m_historyForm.data();
+}
+
+void TMain_Form::History1Click(vcl::TObject*)
+{
+    if (FHistoryFile.isEmpty())
+        return;
+    if (!m_historyForm)
+        m_historyForm = vcl::CreateLoadedForm<THistory_Form>(this);
+    m_historyForm->SetHistoryFile(FHistoryFile);
+    m_historyForm->ShowModal();
 }
 
 void TMain_Form::Minimize1Click(vcl::TObject*)

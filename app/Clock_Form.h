@@ -33,6 +33,7 @@ class PreferencesStore;
 class QToolButton;
 class Reminder;
 class TrayIcon;
+class THistory_Form;
 
 /** The clock window: the program's main window. Once a second it shows the chosen caption texts,
  *  sets the taskbar text and fires the current alarm when it falls due. */
@@ -72,6 +73,8 @@ public:
     QMenu* MN_Hold;
     QAction* Hold1;
     QAction* ShowHeld1;
+    QAction* N4;
+    QAction* History1;
 
     /** The preferences file that KV_IniFile of a clock window made from now on names: the bare
      *  "TovraAlarm.INI" unless start-up was given another. */
@@ -102,6 +105,13 @@ public:
      *  stands where it would open, and this window's place is told to them from now on. */
     void SetWindowPlaces(WindowPlaces* places);
     void AlarmSound1Click(vcl::TObject* Sender);
+
+    /** The history file the "History" window shows; the item is shown once one is given. */
+    void SetHistoryFile(const QString& path);
+    /** "History": the breaks of the last days, from the history file. */
+    void History1Click(vcl::TObject* Sender);
+    /** The history window, once it has been opened; null before. */
+    THistory_Form* HistoryWindow() const;
 
     void Resume1Click(vcl::TObject* Sender);
     /** Shows "Pause reminders" or "Resume", whichever applies now, in this window's menu and the tray's. */
@@ -143,6 +153,9 @@ private:
     void PublishPlace();
     std::unique_ptr<ClockTray> m_tray;
     std::unique_ptr<HeadsUp> m_headsUp;
+    QString FHistoryFile;
+    // Owned as a component of this window; the pointer clears itself should it go first.
+    QPointer<THistory_Form> m_historyForm;
     std::unique_ptr<PreferencesStore> m_store;
     /** The reminder: the settings dialog edits it, this window and the tray show it. */
     Reminder* m_model;

@@ -176,6 +176,7 @@ int RunProgram(int argc, char** argv)
     HistoryFile history;
     QObject::connect(&Main_Form->Model(), &Reminder::happened, &Main_Form->Model(),
                      [&history](const ReminderEvent& event) { history.append(event); });
+    Main_Form->SetHistoryFile(history.path());
     EventCommands commands(Main_Form->Model());
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetPresenceSource(&services.presenceSource());

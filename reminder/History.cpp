@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
@@ -293,6 +294,65 @@ bool HistoryFile::dropOld(std::int64_t nowUtcMs)
     }
     unlock();
     return ok;
+}
+
+std::optional<std::vector<ReminderEvent>> ReadHistory(const QString& path, int* damaged, QString* error)
+{
+    std::vector<ReminderEvent> events;
+    if (damaged)
+        *damaged = 0;
+    QFile file(path);
+    if (!file.exists())
+        return events;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        const std::optional<ReminderEvent> event = ParseHistoryLine(line);
+        // A line without its newline is one being written, or torn.
+        if (!event || !line.endsWith('\n')) {
+            if (damaged)
+                ++*damaged;
+            continue;
+        }
+        events.push_back(*event);
+    }
+    return events;
+}
+
+std::vector<BreakDay> CountBreaksByDay(const std::vector<ReminderEvent>& events, int days, vcl::TDateTime today)
+{
+    std::vector<BreakDay> counts;
+    if (days <= 0)
+        return counts;
+    const double last = std::floor(today);
+    const double first = last - (days - 1);
+    for (int i = 0; i < days; ++i)
+        counts.push_back(BreakDay{first + i});
+    for (const ReminderEvent& event : events) {
+        const double day = std::floor(vcl::UtcMsToLocal(event.utcMs));
+        if (day < first || day > last)
+            continue;
+        BreakDay& count = counts[std::size_t(day - first)];
+        switch (event.kind) {
+        case ReminderEventKind::Ok:
+        case ReminderEventKind::SkippedAway:
+            ++count.taken;
+            break;
+        case ReminderEventKind::Postponed:
+            ++count.postponed;
+            break;
+        case ReminderEventKind::AutoDismissed:
+            ++count.skipped;
+            break;
+        default:
+            break;
+        }
+    }
+    return counts;
 }
 
 int PrintHistoryCsv(const QString& path, std::FILE* out, std::FILE* err)

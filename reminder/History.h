@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 
 /** Where the reminder's events go; the tests hand in their own. */
 class HistorySink
@@ -67,3 +68,27 @@ private:
  *  damaged line is skipped with a note on `err`. The exit status: 0, or 1 when the file exists but
  *  cannot be read. A missing file is an empty history. */
 int PrintHistoryCsv(const QString& path, std::FILE* out, std::FILE* err);
+
+/** The events of the history at `path`, oldest first, with the damaged lines left out and counted
+ *  in `damaged`. A missing file is an empty history; none when the file cannot be read (`error`
+ *  then says why). */
+std::optional<std::vector<ReminderEvent>> ReadHistory(const QString& path, int* damaged = nullptr,
+                                                      QString* error = nullptr);
+
+/** One local day of breaks. Taken: answered OK, or due while the user was away (a natural break).
+ *  Skipped: closed by the alarm window's count-down with no answer, the user maybe not there.
+ *  Postponed: each postponement, from the window or the command line. */
+struct BreakDay
+{
+    /** The local day, as a whole TDateTime (its midnight). */
+    vcl::TDateTime day = 0;
+    int taken = 0;
+    int postponed = 0;
+    int skipped = 0;
+
+    bool operator==(const BreakDay&) const = default;
+};
+
+/** The `days` local days up to and including `today`, oldest first, with the breaks of `events`
+ *  counted on the local day each happened; other events and other days are left out. */
+std::vector<BreakDay> CountBreaksByDay(const std::vector<ReminderEvent>& events, int days, vcl::TDateTime today);

@@ -54,7 +54,7 @@ layout=$(dbusmenu GetLayout 0 'int32 1' '[]')
 labels=$(grep -o "([0-9]*, {[^}]*}" <<<"$layout" | grep "'visible': <true>" | grep -o "'label': <'[^']*'>" \
     | sed "s/'label': <'//; s/'>//" | paste -sd '|')
 e2e_log "menu $labels"
-[ "$labels" = "_Settings|Pause reminders|_Reset Alarm|_About|Start at login|Hold alarms|E_xit" ] || e2e_fail "the menu has \"$labels\""
+[ "$labels" = "_Settings|Pause reminders|_Reset Alarm|_About|Start at login|Hold alarms|_History|E_xit" ] || e2e_fail "the menu has \"$labels\""
 
 exit_id=$(grep -o "([0-9]*, {[^}]*'label': <'E_xit'>" <<<"$layout" | grep -o "^([0-9]*" | tr -d '(')
 [ -n "$exit_id" ] || e2e_fail "no id for Exit in $layout"

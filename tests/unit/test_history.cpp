@@ -223,3 +223,47 @@ TEST(History, ALineLeftHalfWrittenByAKilledWriterIsTakenOffByTheNextAppend)
                                   "2025-03-03T09:45:00+01:00,fired,Stretch,\n"
                                   "2025-03-03T10:00:00+01:00,postponed,Stretch,5\n"));
 }
+
+TEST(History, BreaksAreCountedOnTheLocalDayTheyHappened)
+{
+    // Local days: 23:30 UTC on 29 March is 00:30 on the 30th in Berlin, the night summer time starts.
+    ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    ScopedClock clock(EncodeDate(2025, 3, 31) + EncodeTime(10, 0, 0, 0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("2025-03-22T09:00:00+01:00\tok\tStretch\t\n"                  // before the week: left out
+               "2025-03-25T09:00:00+01:00\tok\tStretch\t\n"
+               "2025-03-25T09:15:00+01:00\tpostponed\tStretch\t5\n"
+               "2025-03-25T09:20:00+01:00\tauto-dismissed\tStretch\t\n"
+               "2025-03-25T10:00:00+01:00\tfired\tStretch\t\n"              // not a break: left out
+               "2025-03-25T10:05:00+01:00\tpaused\t\t30\n"
+               "2025-03-29T23:59:59+01:00\tskipped-away\tStretch\t\n"
+               "2025-03-29T23:30:00+00:00\tok\tStretch\t\n"                 // 00:30 on the 30th here
+               "2025-03-30T09:00:00+02:00\tdamaged line\n"
+               "2025-03-31T09:00:00+02:00\tpostponed\tStretch\t10\n"
+               "2025-03-31T09:10:00+02:00\tpostponed\tStretch\t10\n"
+               "2025-03-31T09:20:00+02:00\tok\tStretch\t\n"
+               "2025-03-31T09:30:00+02:00\tok\tStretch"); // torn: no newline
+    file.close();
+
+    int damaged = -1;
+    const std::optional<std::vector<ReminderEvent>> events = ReadHistory(path, &damaged);
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->size(), 11u);
+    EXPECT_EQ(damaged, 2);
+
+    const auto day = [](int d, int taken, int postponed, int skipped) {
+        return BreakDay{EncodeDate(2025, 3, d), taken, postponed, skipped};
+    };
+    EXPECT_EQ(CountBreaksByDay(*events, 7, Date()),
+              (std::vector<BreakDay>{day(25, 1, 1, 1), day(26, 0, 0, 0), day(27, 0, 0, 0), day(28, 0, 0, 0),
+                                     day(29, 1, 0, 0), day(30, 1, 0, 0), day(31, 1, 2, 0)}));
+    const std::vector<BreakDay> month = CountBreaksByDay(*events, 30, Date());
+    ASSERT_EQ(month.size(), 30u);
+    EXPECT_EQ(month.front().day, EncodeDate(2025, 3, 2));
+    EXPECT_EQ(month[20], day(22, 1, 0, 0));
+
+    EXPECT_EQ(ReadHistory(folder.filePath(QStringLiteral("none")))->size(), 0u) << "no file, no history";
+}
