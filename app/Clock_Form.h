@@ -14,6 +14,7 @@
 
 class ClockTray;
 class HeadsUp;
+class HeadsUpNotice;
 class QAction;
 class QMoveEvent;
 class QShowEvent;
@@ -117,6 +118,9 @@ public:
     ClockTray* Tray() const { return m_tray.get(); }
     /** The countdown before an alarm, once one has been shown; null before. */
     HeadsUp* HeadsUpWindow() const { return m_headsUp.get(); }
+    /** Where a window cannot be placed or kept on top: the heads-up is this notice instead of the
+     *  countdown window, and its "Postpone 5 minutes" postpones the coming alarm. Null: the window. */
+    void SetHeadsUpNotice(HeadsUpNotice* notice);
 
     Reminder& Model() const { return *m_model; }
     /** The program's one store of its preferences file, which this window's KV_IniFile holds. */
@@ -143,6 +147,10 @@ private:
     void PublishPlace();
     std::unique_ptr<ClockTray> m_tray;
     std::unique_ptr<HeadsUp> m_headsUp;
+    HeadsUpNotice* m_notice = nullptr;
+    bool m_noticeShown = false;
+    /** Takes the heads-up down, window or notice. */
+    void HideHeadsUp();
     std::unique_ptr<PreferencesStore> m_store;
     /** The reminder: the settings dialog edits it, this window and the tray show it. */
     Reminder* m_model;
@@ -157,6 +165,8 @@ QString CaptionText(int mode);
 QString CaptionHeading(int mode);
 /** The menu text of a kind of hold: "While a window is full screen". */
 QString HoldItemText(HoldKind kind);
+/** The heads-up notice's text: "Alarm at 10:18am: Time to stretch". */
+QString HeadsUpNoticeText(double due, const QString& message);
 /** What the taskbar text starts with while an alarm is up. */
 QString AlarmTitlePrefix();
 /** A moment's time of day as the clock window shows it: "2:30pm". */
