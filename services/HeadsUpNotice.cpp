@@ -31,16 +31,6 @@ class DesktopHeadsUpNotice final : public QObject, public HeadsUpNotice
     Q_OBJECT
 
 public:
-    DesktopHeadsUpNotice()
-    {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            return;
-        bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
-                    SLOT(actionInvoked(uint, QString)));
-        bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
-                    SLOT(notificationClosed(uint, uint)));
-    }
     ~DesktopHeadsUpNotice() override { close(); }
 
     void show(const QString& text) override
@@ -86,6 +76,14 @@ private:
             warnOnce(QStringLiteral("no D-Bus session bus"));
             return;
         }
+        // The signals are followed from the first notice on: a heads-up that is off costs nothing.
+        if (!m_following) {
+            m_following = true;
+            bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
+                        SLOT(actionInvoked(uint, QString)));
+            bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                        SLOT(notificationClosed(uint, uint)));
+        }
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
         QVariantMap hints;
         hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tovra-alarm"));
@@ -123,6 +121,7 @@ private:
     uint m_id = 0;
     bool m_waiting = false;
     bool m_warned = false;
+    bool m_following = false;
     QString m_sent;
     std::optional<QString> m_wanted;
 };
