@@ -3,6 +3,7 @@
 
 #include "ClockTray.h"
 #include "HeadsUp.h"
+#include "services/HeadsUpNotice.h"
 
 #include "about/About_Form.h"
 #include "History_Form.h"
@@ -104,6 +105,12 @@ QString AlarmTitlePrefix()
 QString ClockTimeText(double time)
 {
     return vcl::FormatDateTime(kClockPattern, time);
+}
+
+QString HeadsUpNoticeText(double due, const QString& message)
+{
+    const QString at = QStringLiteral("Alarm at %1").arg(ClockTimeText(due));
+    return message.isEmpty() ? at : QStringLiteral("%1: %2").arg(at, message);
 }
 
 QString AlarmDayText(double time)
@@ -455,8 +462,8 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
         Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
         Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
-    if (fire && m_headsUp)
-        m_headsUp->hide();
+    if (fire)
+        HideHeadsUp();
     if (fire && Alarm_Form) {
         // The alarm window's own loop runs until it is answered: what changes meanwhile is shown.
         m_inTick = false;
@@ -479,14 +486,20 @@ void TMain_Form::UpdateHeadsUp()
     const TAlarmSetting* current = model.currentAlarm();
     const int seconds = model.options().headsUpSeconds;
     std::int64_t leftMs = -1;
+    vcl::TDateTime due = 0;
     if (seconds > 0 && current && !state.alarmUp && state.pausedUntil == 0 && state.heldReason.isEmpty()
         && !model.alarmHeld() && !model.away()) {
-        const std::optional<vcl::TDateTime> postponed = model.postponedUntil(current);
-        leftMs = vcl::WholeMs(postponed.value_or(current->FNextTime)) - vcl::WholeMs(vcl::Now());
+        due = model.postponedUntil(current).value_or(current->FNextTime);
+        leftMs = vcl::WholeMs(due) - vcl::WholeMs(vcl::Now());
     }
     if (leftMs <= 0 || leftMs > std::int64_t{seconds} * 1000) {
-        if (m_headsUp)
-            m_headsUp->hide();
+        HideHeadsUp();
+        return;
+    }
+    if (m_notice) {
+        // One notice for the coming alarm; one the user closed is not brought back every second.
+        m_notice->show(HeadsUpNoticeText(due, current->FMessage));
+        m_noticeShown = true;
         return;
     }
     if (!m_headsUp)
@@ -494,6 +507,36 @@ void TMain_Form::UpdateHeadsUp()
     const QScreen* monitor = screen();
     m_headsUp->showCountdown(static_cast<int>((leftMs + 999) / 1000), current->FMessage,
                              monitor ? monitor->geometry() : QRect(0, 0, 800, 600));
+}
+
+void TMain_Form::HideHeadsUp()
+{
+    if (m_headsUp)
+        m_headsUp->hide();
+    if (m_notice && m_noticeShown)
+        m_notice->close();
+    m_noticeShown = false;
+}
+
+void TMain_Form::SetHeadsUpNotice(HeadsUpNotice* notice)
+{
+    if (m_notice) {
+        HideHeadsUp();
+        m_notice->onPostpone = nullptr;
+    }
+    m_notice = notice;
+    if (!m_notice)
+        return;
+    if (m_headsUp)
+        m_headsUp->hide();
+    m_notice->onPostpone = [this] {
+        if (!m_model->postpone(5))
+            return;
+        UpdateCaptions();
+        UpdateHeadsUp();
+        if (m_tray)
+            m_tray->Update();
+    };
 }
 
 void TMain_Form::UpdateCaptions()

@@ -14,6 +14,7 @@
 
 class ClockTray;
 class HeadsUp;
+class HeadsUpNotice;
 class QAction;
 class QMoveEvent;
 class QShowEvent;
@@ -127,6 +128,9 @@ public:
     ClockTray* Tray() const { return m_tray.get(); }
     /** The countdown before an alarm, once one has been shown; null before. */
     HeadsUp* HeadsUpWindow() const { return m_headsUp.get(); }
+    /** Where a window cannot be placed or kept on top: the heads-up is this notice instead of the
+     *  countdown window, and its "Postpone 5 minutes" postpones the coming alarm. Null: the window. */
+    void SetHeadsUpNotice(HeadsUpNotice* notice);
 
     Reminder& Model() const { return *m_model; }
     /** The program's one store of its preferences file, which this window's KV_IniFile holds. */
@@ -156,6 +160,10 @@ private:
     QString FHistoryFile;
     // Owned as a component of this window; the pointer clears itself should it go first.
     QPointer<THistory_Form> m_historyForm;
+    HeadsUpNotice* m_notice = nullptr;
+    bool m_noticeShown = false;
+    /** Takes the heads-up down, window or notice. */
+    void HideHeadsUp();
     std::unique_ptr<PreferencesStore> m_store;
     /** The reminder: the settings dialog edits it, this window and the tray show it. */
     Reminder* m_model;
@@ -170,6 +178,8 @@ QString CaptionText(int mode);
 QString CaptionHeading(int mode);
 /** The menu text of a kind of hold: "While a window is full screen". */
 QString HoldItemText(HoldKind kind);
+/** The heads-up notice's text: "Alarm at 10:18am: Time to stretch". */
+QString HeadsUpNoticeText(double due, const QString& message);
 /** What the taskbar text starts with while an alarm is up. */
 QString AlarmTitlePrefix();
 /** A moment's time of day as the clock window shows it: "2:30pm". */

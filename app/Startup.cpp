@@ -19,6 +19,7 @@
 #include "reminder/History.h"
 #include "reminder/PreferencesStore.h"
 #include "reminder/Reminder.h"
+#include "services/HeadsUpNotice.h"
 #include "services/Services.h"
 #include "services/SingleInstance.h"
 #include "services/TrayIcon.h"
@@ -185,6 +186,12 @@ int RunProgram(int argc, char** argv)
     for (int kind = 0; kind < HoldKindCount; ++kind)
         if (HoldSource* source = services.holdSource(static_cast<HoldKind>(kind)))
             Main_Form->SetHoldSource(static_cast<HoldKind>(kind), source);
+    // Native Wayland lets no window place itself or stay on top: the heads-up is a notification there.
+    std::unique_ptr<HeadsUpNotice> headsUpNotice;
+    if (HeadsUpAsNotice(QGuiApplication::platformName())) {
+        headsUpNotice = MakeDesktopHeadsUpNotice();
+        Main_Form->SetHeadsUpNotice(headsUpNotice.get());
+    }
     fonts.Wait();
     if (choosePlatform)
         qunsetenv("QT_QPA_PLATFORM");
@@ -206,6 +213,8 @@ int RunProgram(int argc, char** argv)
     // The exit store, while every window still exists, so that its error box stays until answered.
     if (Main_Form)
         Main_Form->Store().storeAtExit();
+    if (Main_Form)
+        Main_Form->SetHeadsUpNotice(nullptr);
     application.DestroyForms();
     vcl::RemoveTerminationHandler();
     // 10.

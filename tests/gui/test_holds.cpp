@@ -8,6 +8,7 @@
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
 #include "reminder/Reminder.h"
+#include "services/HeadsUpNotice.h"
 #include "services/HoldSource.h"
 #include "settings/Settings_Form.h"
 
@@ -57,6 +58,27 @@ public:
 private:
     HoldKind m_kind;
     QString m_reason;
+};
+
+/** The heads-up notice, as the clock window asks for it; handed to the window for the test's scope. */
+class FakeNotice final : public HeadsUpNotice
+{
+public:
+    FakeNotice() { Main_Form->SetHeadsUpNotice(this); }
+    ~FakeNotice() override
+    {
+        if (Main_Form)
+            Main_Form->SetHeadsUpNotice(nullptr);
+    }
+    void show(const QString& text) override { shown = text; }
+    void close() override
+    {
+        shown.clear();
+        ++closes;
+    }
+
+    QString shown; // empty while none is up
+    int closes = 0;
 };
 
 class Holds : public ProgramWindows
@@ -242,4 +264,48 @@ TEST_F(Holds, AHeadsUpCountsDownBeforeTheAlarmWithoutTakingFocusOrClicks)
     QCoreApplication::processEvents();
     EXPECT_FALSE(shownOverAlarm);
     EXPECT_FALSE(headsUp->isVisible());
+}
+
+TEST_F(Holds, WhereTheHeadsUpIsANoticeItsPostponeMovesTheComingAlarmAndItClosesAsTheAlarmFires)
+{
+    FakeNotice notice;
+    ReminderOptions options = Settings->Model().options();
+    options.headsUpSeconds = 30;
+    Settings->Model().setOptions(options);
+    addAlarm(kMonday + EncodeTime(9, 31, 0, 0))->FMessage = QStringLiteral("Time to stretch");
+
+    m_clock.passTo(kMonday + EncodeTime(9, 30, 29, 0));
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(notice.shown, QString()) << "31 s before";
+    m_clock.passTo(kMonday + EncodeTime(9, 30, 48, 0));
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(notice.shown, QStringLiteral("Alarm at 9:31am: Time to stretch"));
+    EXPECT_TRUE(!Main_Form->HeadsUpWindow() || !Main_Form->HeadsUpWindow()->isVisible()) << "no window beside it";
+
+    // "Postpone 5 minutes" on the notice: the alarm comes 5 minutes from now, and the notice goes.
+    ASSERT_TRUE(notice.onPostpone);
+    notice.onPostpone();
+    const std::optional<TDateTime> until = Settings->Model().postponedUntil(Settings->Model().currentAlarm());
+    ASSERT_TRUE(until.has_value());
+    EXPECT_EQ(WholeMs(*until), WholeMs(kMonday + EncodeTime(9, 35, 48, 0)));
+    EXPECT_EQ(notice.shown, QString());
+    EXPECT_EQ(alarmsUntil(kMonday + EncodeTime(9, 35, 20, 0)), 0) << "not at 9:31";
+    EXPECT_EQ(notice.shown, QStringLiteral("Alarm at 9:35am: Time to stretch")) << "before the postponed alarm";
+
+    // It is closed before the alarm opens, and not shown over it.
+    const int closes = notice.closes;
+    QString shownOverAlarm = QStringLiteral("?");
+    bool alarmUp = false;
+    QTimer::singleShot(0, [&] {
+        shownOverAlarm = notice.shown;
+        alarmUp = Alarm_Form->isVisible();
+        Alarm_Form->close();
+    });
+    m_clock.passTo(kMonday + EncodeTime(9, 35, 49, 0));
+    Main_Form->TM_Clock->Fire();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alarmUp);
+    EXPECT_EQ(shownOverAlarm, QString());
+    EXPECT_EQ(notice.closes, closes + 1);
+    EXPECT_EQ(notice.shown, QString());
 }

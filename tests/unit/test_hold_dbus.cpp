@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The D-Bus hold sources against stand-ins on a private bus of their own, which serves as the
-// session bus and as the system bus.
+// The D-Bus hold sources and the heads-up notice against stand-ins on a private bus of their own,
+// which serves as the session bus and as the system bus.
+#include "services/HeadsUpNotice.h"
 #include "services/HoldSources.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,13 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -204,6 +207,145 @@ TEST(DoNotDisturbHold, ReadsWhatStandsAndFollowsGnomesBannersAndTheNotificationS
     bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
     bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     QDBusConnection::disconnectFromBus(QStringLiteral("dnd-stand-in"));
+}
+
+namespace
+{
+/** A notification server that keeps what it is asked. */
+class NotifyServerStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Shown
+    {
+        QString app;
+        uint replaces;
+        QString body;
+        QStringList actions;
+        int timeout;
+    };
+    std::vector<Shown> shown;
+    std::vector<uint> closed;
+    uint nextId = 41;
+
+public slots:
+    uint Notify(const QString& app, uint replaces, const QString&, const QString&, const QString& body,
+                const QStringList& actions, const QVariantMap&, int timeout)
+    {
+        shown.push_back({app, replaces, body, actions, timeout});
+        return replaces ? replaces : ++nextId;
+    }
+    void CloseNotification(uint id) { closed.push_back(id); }
+};
+} // namespace
+
+TEST(HeadsUpNotice, ShowsOneNotificationWithThePostponeActionFollowsItsTextAndClosesIt)
+{
+    EXPECT_TRUE(HeadsUpAsNotice(QStringLiteral("wayland")));
+    EXPECT_TRUE(HeadsUpAsNotice(QStringLiteral("wayland-egl")));
+    EXPECT_FALSE(HeadsUpAsNotice(QStringLiteral("xcb")));
+    EXPECT_FALSE(HeadsUpAsNotice(QStringLiteral("offscreen")));
+
+    QDBusConnection bus = QDBusConnection::connectToBus(g_address, QStringLiteral("notify-stand-in"));
+    NotifyServerStandIn server;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    const auto signal = [&bus](const char* name, const QVariantList& args) {
+        QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                    QStringLiteral("org.freedesktop.Notifications"), QString::fromLatin1(name));
+        m.setArguments(args);
+        bus.send(m);
+    };
+    // Long enough for a call and its answer on this one thread.
+    const auto settle = [] {
+        QDeadlineTimer deadline(200);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    };
+
+    std::unique_ptr<HeadsUpNotice> notice = MakeDesktopHeadsUpNotice();
+    int postponed = 0;
+    notice->onPostpone = [&postponed] { ++postponed; };
+
+    notice->show(QStringLiteral("Alarm at 10:18am: Time to stretch"));
+    ASSERT_TRUE(waitFor([&] { return server.shown.size() == 1; }));
+    EXPECT_EQ(server.shown[0].app, QStringLiteral("Tovra Alarm"));
+    EXPECT_EQ(server.shown[0].replaces, 0u);
+    EXPECT_EQ(server.shown[0].body, QStringLiteral("Alarm at 10:18am: Time to stretch"));
+    EXPECT_EQ(server.shown[0].actions, (QStringList{QStringLiteral("postpone-5"), QStringLiteral("Postpone 5 minutes")}));
+    EXPECT_EQ(server.shown[0].timeout, 0) << "closed by the program, not by a timeout";
+    settle();
+    notice->show(QStringLiteral("Alarm at 10:18am: Time to stretch"));
+    settle();
+    EXPECT_EQ(server.shown.size(), 1u) << "the same text is not sent each second";
+
+    // Only our notification's postpone action postpones.
+    struct Case
+    {
+        uint id;
+        const char* key;
+        int postponed;
+    };
+    for (const Case& c : {Case{7, "postpone-5", 0}, Case{42, "default", 0}, Case{42, "postpone-5", 1}}) {
+        SCOPED_TRACE(c.id);
+        signal("ActionInvoked", {c.id, QString::fromLatin1(c.key)});
+        settle();
+        EXPECT_EQ(postponed, c.postponed);
+    }
+
+    notice->show(QStringLiteral("Alarm at 10:33am: Time to stretch"));
+    ASSERT_TRUE(waitFor([&] { return server.shown.size() == 2; }));
+    EXPECT_EQ(server.shown[1].replaces, 42u) << "the one shown, not a second";
+    settle();
+    notice->close();
+    ASSERT_TRUE(waitFor([&] { return server.closed.size() == 1; }));
+    EXPECT_EQ(server.closed[0], 42u);
+
+    // Closed before the server has said which notification it is: closed once it has.
+    notice->show(QStringLiteral("Alarm at 10:48am"));
+    notice->close();
+    ASSERT_TRUE(waitFor([&] { return server.closed.size() == 2; }));
+    EXPECT_EQ(server.closed[1], 43u);
+    EXPECT_EQ(server.shown.size(), 3u);
+
+    // Dismissed by the user: not brought back for the same alarm, and its action no longer counts.
+    notice->show(QStringLiteral("Alarm at 11:03am"));
+    ASSERT_TRUE(waitFor([&] { return server.shown.size() == 4; }));
+    settle();
+    signal("NotificationClosed", {44u, 2u});
+    settle();
+    notice->show(QStringLiteral("Alarm at 11:03am"));
+    signal("ActionInvoked", {44u, QStringLiteral("postpone-5")});
+    settle();
+    EXPECT_EQ(server.shown.size(), 4u);
+    EXPECT_EQ(postponed, 1);
+    notice->close();
+    settle();
+    EXPECT_EQ(server.closed.size(), 2u) << "nothing left to close";
+
+    notice.reset();
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("notify-stand-in"));
+}
+
+TEST(HeadsUpNotice, WithoutANotificationServerShowsNothingAndSaysSoOnce)
+{
+    std::unique_ptr<HeadsUpNotice> notice = MakeDesktopHeadsUpNotice();
+    static int warnings = 0;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QLatin1String("heads-up")))
+            ++warnings;
+    });
+    notice->show(QStringLiteral("Alarm at 10:18am"));
+    waitFor([] { return false; });
+    notice->show(QStringLiteral("Alarm at 10:33am"));
+    waitFor([] { return false; });
+    notice->close();
+    qInstallMessageHandler(before);
+    EXPECT_EQ(warnings, 1);
 }
 
 int main(int argc, char** argv)
