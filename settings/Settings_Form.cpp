@@ -564,7 +564,6 @@ TSettings::~TSettings()
     OnHide = nullptr;
     AlarmList->OnClick = nullptr;
     AlarmList->OnDblClick = nullptr;
-    TM_Undo->OnTimer = nullptr;
     for (vcl::TSpinEdit* spin : {ED_Interval, ED_Dismiss})
         spin->OnChange = nullptr;
     for (vcl::TDateTimePicker* picker : {ED_TimeStart, ED_TimeEnd})
