@@ -37,6 +37,16 @@ public:
 
     /** reason() may have changed. */
     std::function<void()> onChanged;
+
+protected:
+    /** Sets one of the source's own flags, and says so when that changed the reason. */
+    void setFlag(bool& flag, bool value)
+    {
+        const QString before = reason();
+        flag = value;
+        if (reason() != before && onChanged)
+            onChanged();
+    }
 };
 
 /** Where a kind of hold cannot be told: holds nothing. */

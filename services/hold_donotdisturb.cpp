@@ -68,10 +68,10 @@ public:
         // What stands already, asked once and answered later; a desktop without one answers an error.
         QDBusMessage read = QDBusMessage::createMethodCall(kPortal, kPortalPath, kPortalSettings, QStringLiteral("Read"));
         read << kGnomeNamespace << kShowBanners;
-        ask(read, [this](const QVariant& v) { setState(m_bannersOff, v.isValid() && !v.toBool()); });
+        ask(read, [this](const QVariant& v) { setFlag(m_bannersOff, v.isValid() && !v.toBool()); });
         QDBusMessage get = QDBusMessage::createMethodCall(kNotifications, kNotificationsPath, kProperties, QStringLiteral("Get"));
         get << kNotifications << QStringLiteral("Inhibited");
-        ask(get, [this](const QVariant& v) { setState(m_inhibited, v.toBool()); });
+        ask(get, [this](const QVariant& v) { setFlag(m_inhibited, v.toBool()); });
     }
 
     QString reason() const override
@@ -85,12 +85,12 @@ private slots:
     void settingChanged(const QString& space, const QString& key, const QDBusVariant& value)
     {
         if (space == kGnomeNamespace && key == kShowBanners)
-            setState(m_bannersOff, !unwrap(value.variant()).toBool());
+            setFlag(m_bannersOff, !unwrap(value.variant()).toBool());
     }
     void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
     {
         if (interface == kNotifications && changed.contains(QStringLiteral("Inhibited")))
-            setState(m_inhibited, unwrap(changed.value(QStringLiteral("Inhibited"))).toBool());
+            setFlag(m_inhibited, unwrap(changed.value(QStringLiteral("Inhibited"))).toBool());
     }
 
 private:
@@ -103,14 +103,6 @@ private:
             if (m_watching && reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
                 then(unwrap(reply.arguments().constFirst()));
         });
-    }
-
-    void setState(bool& flag, bool value)
-    {
-        const QString before = reason();
-        flag = value;
-        if (reason() != before && onChanged)
-            onChanged();
     }
 
     bool m_watching = false;

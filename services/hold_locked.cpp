@@ -81,7 +81,7 @@ public:
                 call->deleteLater();
                 const QDBusPendingReply<QDBusVariant> reply = *call;
                 if (m_watching && reply.isValid())
-                    setState(m_locked, reply.value().variant().toBool());
+                    setFlag(m_locked, reply.value().variant().toBool());
             });
         }
         if (session.isConnected())
@@ -103,23 +103,15 @@ public:
     }
 
 private slots:
-    void prepareForSleep(bool going) { setState(m_asleep, going); }
-    void saverActiveChanged(bool active) { setState(m_saverActive, active); }
+    void prepareForSleep(bool going) { setFlag(m_asleep, going); }
+    void saverActiveChanged(bool active) { setFlag(m_saverActive, active); }
     void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
     {
         if (interface == kSessionInterface && changed.contains(QStringLiteral("LockedHint")))
-            setState(m_locked, changed.value(QStringLiteral("LockedHint")).toBool());
+            setFlag(m_locked, changed.value(QStringLiteral("LockedHint")).toBool());
     }
 
 private:
-    void setState(bool& flag, bool value)
-    {
-        const QString before = reason();
-        flag = value;
-        if (reason() != before && onChanged)
-            onChanged();
-    }
-
     bool m_watching = false;
     bool m_warned = false;
     bool m_asleep = false;

@@ -5,22 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/alarm_lib.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-    e2e_log "SKIP: making a second local user needs root; run this scenario as root"
-    exit 77
-fi
-
-other=tovra-e2e-other
-made_user=
-if ! id "$other" >/dev/null 2>&1; then
-    useradd --system --no-create-home --shell /usr/sbin/nologin "$other" || e2e_fail "useradd failed"
-    made_user=1
-fi
-cleanup_other() {
-    [ -n "$made_user" ] && userdel "$other" 2>/dev/null || true
-    e2e_cleanup
-}
-trap cleanup_other EXIT
+e2e_other_user
+other=$E2E_OTHER
 
 e2e_start_desktop
 write_alarm_ini

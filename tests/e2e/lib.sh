@@ -53,9 +53,27 @@ e2e_cleanup() {
     for pid in "${E2E_FAKED_PIDS[@]}"; do
         kill -0 "$pid" 2>/dev/null || rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"
     done
+    if [ -n "${E2E_MADE_USER:-}" ]; then userdel "$E2E_OTHER" 2>/dev/null || true; fi
     if [ -z "${E2E_KEEP:-}" ]; then chmod -R u+w "$E2E_TMP" 2>/dev/null || true; rm -rf "$E2E_TMP"; fi
 }
 trap e2e_cleanup EXIT
+
+# A second local user, E2E_OTHER, for the scenarios about other users; the scenario is skipped
+# (status 77) where making one needs root that the run does not have. A user made here is removed
+# at the end.
+E2E_OTHER=
+E2E_MADE_USER=
+e2e_other_user() {
+    if [ "$(id -u)" -ne 0 ]; then
+        e2e_log "SKIP: making a second local user needs root; run this scenario as root"
+        exit 77
+    fi
+    E2E_OTHER=tovra-e2e-other
+    if ! id "$E2E_OTHER" >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$E2E_OTHER" || e2e_fail "useradd failed"
+        E2E_MADE_USER=1
+    fi
+}
 
 # Starts Xvfb on a free display and openbox on it; E2E_SCREEN gives another screen size.
 e2e_start_desktop() {

@@ -6,17 +6,8 @@
 # starts at once. Needs root, to make the second user.
 source "$(dirname "$0")/lib.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-    e2e_log "SKIP: making a second local user needs root; run this scenario as root"
-    exit 77
-fi
-
-other=tovra-e2e-other
-made_user=
-if ! id "$other" >/dev/null 2>&1; then
-    useradd --system --no-create-home --shell /usr/sbin/nologin "$other" || e2e_fail "useradd failed"
-    made_user=1
-fi
+e2e_other_user
+other=$E2E_OTHER
 shared=$(mktemp -d /tmp/tovra-e2e-shared.XXXXXX)
 chmod 1777 "$shared"
 holders=()
@@ -24,7 +15,6 @@ cleanup_other() {
     local pid
     for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$shared"
-    [ -n "$made_user" ] && userdel "$other" 2>/dev/null || true
     e2e_cleanup
 }
 trap cleanup_other EXIT
