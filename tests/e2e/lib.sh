@@ -104,10 +104,12 @@ e2e_start_desktop() {
     export DISPLAY=":$n"
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    for i in $(seq 1 100); do
+    # Up to 20 s: on a busy two-core machine openbox has been seen to take more than 10.
+    for i in $(seq 1 200); do
         wmctrl -m >/dev/null 2>&1 && return 0
         sleep 0.1
     done
+    cat "$E2E_TMP/openbox.log" >&2 || true
     e2e_fail "openbox did not start"
 }
 

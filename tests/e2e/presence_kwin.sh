@@ -10,7 +10,16 @@ command -v kwin_wayland >/dev/null || { echo "kwin_wayland is not installed: ski
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tovra-kwin.XXXXXX")
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$tmp"; }
+# KWin and its bus run in a process group of their own: dbus-run-session leaves its child running
+# when it is told to end, and a KWin left behind keeps a core busy.
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill -TERM -- "-$p" 2>/dev/null || true; done
+    sleep 0.5
+    for p in "${pids[@]}"; do kill -KILL -- "-$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
 trap cleanup EXIT
 export XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config HOME=$tmp/home
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
@@ -25,7 +34,7 @@ if ! "$kwin" --version >/dev/null 2>&1; then
     cp "$kwin" "$tmp/bin/kwin_wayland"
     kwin=$tmp/bin/kwin_wayland
 fi
-dbus-run-session -- "$kwin" --virtual --no-lockscreen --socket tovra-kwin >"$tmp/kwin.log" 2>&1 &
+setsid dbus-run-session -- "$kwin" --virtual --no-lockscreen --socket tovra-kwin >"$tmp/kwin.log" 2>&1 &
 pids+=($!)
 for i in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/tovra-kwin" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/tovra-kwin" ] || { cat "$tmp/kwin.log" >&2; fail "KWin did not start"; }
