@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/alarm_lib.sh"
 
-e2e_other_user
+e2e_other_user tovra-e2e-ctl
 other=$E2E_OTHER
 
 e2e_start_desktop

@@ -58,9 +58,10 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# A second local user, E2E_OTHER, for the scenarios about other users; the scenario is skipped
-# (status 77) where making one needs root that the run does not have. A user made here is removed
-# at the end.
+# A second local user, E2E_OTHER, named $1, for the scenarios about other users; the scenario is
+# skipped (status 77) where making one needs root that the run does not have. A user made here is
+# removed at the end. Each scenario takes a name of its own: scenarios run side by side, and one
+# must not remove the user another still uses.
 E2E_OTHER=
 E2E_MADE_USER=
 e2e_other_user() {
@@ -68,7 +69,7 @@ e2e_other_user() {
         e2e_log "SKIP: making a second local user needs root; run this scenario as root"
         exit 77
     fi
-    E2E_OTHER=tovra-e2e-other
+    E2E_OTHER=${1:?e2e_other_user needs a user name}
     if ! id "$E2E_OTHER" >/dev/null 2>&1; then
         useradd --system --no-create-home --shell /usr/sbin/nologin "$E2E_OTHER" || e2e_fail "useradd failed"
         E2E_MADE_USER=1

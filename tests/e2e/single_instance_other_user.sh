@@ -6,7 +6,7 @@
 # starts at once. Needs root, to make the second user.
 source "$(dirname "$0")/lib.sh"
 
-e2e_other_user
+e2e_other_user tovra-e2e-lock
 other=$E2E_OTHER
 shared=$(mktemp -d /tmp/tovra-e2e-shared.XXXXXX)
 chmod 1777 "$shared"
