@@ -76,8 +76,8 @@ e2e_other_user() {
     fi
 }
 
-# Starts Xvfb on a free display and openbox on it; E2E_SCREEN gives another screen size.
-e2e_start_desktop() {
+# One try of e2e_start_desktop; false when openbox does not come up on the server started.
+e2e_start_desktop_once() {
     local attempt i n xvfb=
     # A display of its own, picked at random well above those that desktops and other servers take
     # (a nested Xwayland may hold a low one without a lock file); a server that cannot have it ends,
@@ -102,15 +102,32 @@ e2e_start_desktop() {
         xvfb=
     done
     [ -n "$xvfb" ] || e2e_fail "Xvfb did not start"
+    E2E_XVFB_PID=$xvfb
     export DISPLAY=":$n"
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_OPENBOX_PID=$!
     E2E_PIDS+=($!)
     # Up to 20 s: on a busy two-core machine openbox has been seen to take more than 10.
     for i in $(seq 1 200); do
         wmctrl -m >/dev/null 2>&1 && return 0
+        # Ended at once: the server it was given is gone.
+        kill -0 "$E2E_OPENBOX_PID" 2>/dev/null || break
         sleep 0.1
     done
     cat "$E2E_TMP/openbox.log" >&2 || true
+    return 1
+}
+
+# Starts Xvfb on a free display and openbox on it; E2E_SCREEN gives another screen size. A server
+# can be lost to another one that took the same display at the same moment: then the whole desktop
+# is started again on another number.
+e2e_start_desktop() {
+    local try
+    for try in 1 2 3; do
+        e2e_start_desktop_once && return 0
+        kill "$E2E_OPENBOX_PID" "$E2E_XVFB_PID" 2>/dev/null || true
+        e2e_log "openbox did not start on $DISPLAY; another display"
+    done
     e2e_fail "openbox did not start"
 }
 
