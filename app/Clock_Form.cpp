@@ -869,5 +869,21 @@ void TMain_Form::StartAtLogin1Click(vcl::TObject*)
 
 void TMain_Form::Exit1Click(vcl::TObject*)
 {
-    Close();
+    if (Settings && !Settings->EditLeftByExit())
+        return;
+    if (!vcl::Application) {
+        Close();
+        return;
+    }
+    // The box ran the event loop: an exit nobody could answer may have closed everything meanwhile.
+    if (!vcl::Application->Terminated())
+        vcl::Application->CloseMainForm();
+}
+
+void TMain_Form::ExitUnasked()
+{
+    if (Settings)
+        Settings->KeepEditForExit();
+    if (vcl::Application)
+        vcl::Application->CloseMainForm();
 }

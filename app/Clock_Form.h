@@ -89,7 +89,13 @@ public:
     void Reset1Click(vcl::TObject* Sender);
     void SpeedButton3Click(vcl::TObject* Sender);
     void Minimize1Click(vcl::TObject* Sender);
+    /** The exit the user asks for at the desktop (this menu's and the tray's Exit): an unsaved edit
+     *  in the settings dialog is asked about first, and Cancel keeps the program running. Every
+     *  window open closes, then the clock window, which ends the program. */
     void Exit1Click(vcl::TObject* Sender);
+    /** An exit nobody can answer (a signal, the session's end): the settings dialog's unsaved edit
+     *  is saved without a box, so that the exit store keeps it, and every window closes. */
+    static void ExitUnasked();
     void StartAtLogin1Click(vcl::TObject* Sender);
 
     /** The entry that "Start at login" writes and removes; without one the item is not shown. */
