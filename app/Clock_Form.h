@@ -3,6 +3,7 @@
 
 #include "Pause.h"
 #include "platform/Forms.h"
+#include "reminder/Reminder.h"
 #include "services/HoldSource.h"
 
 #include <QPoint>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ClockTray;
 class HeadsUp;
@@ -167,7 +169,8 @@ private:
     // Owned as a component of this window; the pointer clears itself should it go first.
     QPointer<THistory_Form> m_historyForm;
     HeadsUpNotice* m_notice = nullptr;
-    bool m_noticeShown = false;
+    /** The heads-up the notice shows, while one is shown. */
+    std::optional<HeadsUpDue> m_noticeFor;
     /** Takes the heads-up down, window or notice. */
     void HideHeadsUp();
     std::unique_ptr<PreferencesStore> m_store;
