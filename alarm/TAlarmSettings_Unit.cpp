@@ -108,7 +108,7 @@ void TAlarmSetting::SetAutoDismiss(bool value)
         FAutoDismiss = value;
 }
 
-void TAlarmSetting::SetPictureFile(const QString& path)
+void TAlarmSetting::SetPictureFile(const QString& path, bool warn)
 {
     if (path == FPictureFile)
         return;
@@ -119,7 +119,8 @@ void TAlarmSetting::SetPictureFile(const QString& path)
         // Cleared before the box opens: clock ticks run while it is shown, and the alarm window must
         // not show the picture of another file under this path.
         FPicture->Clear();
-        vcl::MessageDlg(QStringLiteral("I had problems loading the picture ") + path, vcl::TMsgDlgType::mtWarning);
+        if (warn)
+            vcl::MessageDlg(QStringLiteral("I had problems loading the picture ") + path, vcl::TMsgDlgType::mtWarning);
     }
 }
 

@@ -49,7 +49,9 @@ public:
     void SetInterval(int value);
     void SetDays(TDaySet value);
     void SetAutoDismiss(bool value);
-    void SetPictureFile(const QString& path);
+    /** Loads the picture; one that cannot be loaded is cleared, its path kept, and a warning box
+     *  says so unless `warn` is false (nobody left to read it). */
+    void SetPictureFile(const QString& path, bool warn = true);
 
     QString Describe() const;
 

@@ -111,11 +111,9 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
     vcl::Connect(SettingsItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Settings1Click(&m_clock); });
     vcl::Connect(ResetItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Reset1Click(&m_clock); });
     vcl::Connect(AboutItem, &QAction::triggered, m_menu.get(), [this] { m_clock.SpeedButton3Click(&m_clock); });
-    // Exit works with a window open, too: that window closes first, as at the session's end.
-    vcl::Connect(ExitItem, &QAction::triggered, m_menu.get(), [] {
-        if (vcl::Application)
-            vcl::Application->CloseMainForm();
-    });
+    // Exit works with a window open, too: that window closes first, after the settings dialog has
+    // asked about an unsaved edit.
+    vcl::Connect(ExitItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Exit1Click(&m_clock); });
     vcl::Connect(m_menu.get(), &QMenu::aboutToShow, m_menu.get(), [this] {
         enableItems();
         m_clock.UpdateStartAtLogin();

@@ -481,31 +481,22 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
 
 void TMain_Form::UpdateHeadsUp()
 {
-    const Reminder& model = *m_model;
-    const ReminderState state = model.state();
-    const TAlarmSetting* current = model.currentAlarm();
-    const int seconds = model.options().headsUpSeconds;
-    std::int64_t leftMs = -1;
-    vcl::TDateTime due = 0;
-    if (seconds > 0 && current && !state.alarmUp && state.pausedUntil == 0 && state.heldReason.isEmpty()
-        && !model.alarmHeld() && !model.away()) {
-        due = model.postponedUntil(current).value_or(current->FNextTime);
-        leftMs = vcl::WholeMs(due) - vcl::WholeMs(vcl::Now());
-    }
-    if (leftMs <= 0 || leftMs > std::int64_t{seconds} * 1000) {
+    const std::optional<HeadsUpDue> headsUp = m_model->headsUp();
+    if (!headsUp) {
         HideHeadsUp();
         return;
     }
     if (m_notice) {
-        // One notice for the coming alarm; one the user closed is not brought back every second.
-        m_notice->show(HeadsUpNoticeText(due, current->FMessage));
-        m_noticeShown = true;
+        // One notice for each coming alarm: one the user closed is not brought back every second.
+        if (!m_noticeFor || !m_noticeFor->sameOccurrence(*headsUp))
+            m_notice->show(HeadsUpNoticeText(headsUp->due, headsUp->alarm->FMessage));
+        m_noticeFor = headsUp;
         return;
     }
     if (!m_headsUp)
         m_headsUp = std::make_unique<HeadsUp>();
     const QScreen* monitor = screen();
-    m_headsUp->showCountdown(static_cast<int>((leftMs + 999) / 1000), current->FMessage,
+    m_headsUp->showCountdown(static_cast<int>((headsUp->leftMs + 999) / 1000), headsUp->alarm->FMessage,
                              monitor ? monitor->geometry() : QRect(0, 0, 800, 600));
 }
 
@@ -513,9 +504,9 @@ void TMain_Form::HideHeadsUp()
 {
     if (m_headsUp)
         m_headsUp->hide();
-    if (m_notice && m_noticeShown)
+    if (m_notice && m_noticeFor)
         m_notice->close();
-    m_noticeShown = false;
+    m_noticeFor.reset();
 }
 
 void TMain_Form::SetHeadsUpNotice(HeadsUpNotice* notice)
@@ -869,5 +860,21 @@ void TMain_Form::StartAtLogin1Click(vcl::TObject*)
 
 void TMain_Form::Exit1Click(vcl::TObject*)
 {
-    Close();
+    if (Settings && !Settings->EditLeftByExit())
+        return;
+    if (!vcl::Application) {
+        Close();
+        return;
+    }
+    // The box ran the event loop: an exit nobody could answer may have closed everything meanwhile.
+    if (!vcl::Application->Terminated())
+        vcl::Application->CloseMainForm();
+}
+
+void TMain_Form::ExitUnasked()
+{
+    if (Settings)
+        Settings->KeepEditForExit();
+    if (vcl::Application)
+        vcl::Application->CloseMainForm();
 }

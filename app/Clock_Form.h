@@ -3,6 +3,7 @@
 
 #include "Pause.h"
 #include "platform/Forms.h"
+#include "reminder/Reminder.h"
 #include "services/HoldSource.h"
 
 #include <QPoint>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ClockTray;
 class HeadsUp;
@@ -89,7 +91,13 @@ public:
     void Reset1Click(vcl::TObject* Sender);
     void SpeedButton3Click(vcl::TObject* Sender);
     void Minimize1Click(vcl::TObject* Sender);
+    /** The exit the user asks for at the desktop (this menu's and the tray's Exit): an unsaved edit
+     *  in the settings dialog is asked about first, and Cancel keeps the program running. Every
+     *  window open closes, then the clock window, which ends the program. */
     void Exit1Click(vcl::TObject* Sender);
+    /** An exit nobody can answer (a signal, the session's end): the settings dialog's unsaved edit
+     *  is saved without a box, so that the exit store keeps it, and every window closes. */
+    static void ExitUnasked();
     void StartAtLogin1Click(vcl::TObject* Sender);
 
     /** The entry that "Start at login" writes and removes; without one the item is not shown. */
@@ -161,7 +169,8 @@ private:
     // Owned as a component of this window; the pointer clears itself should it go first.
     QPointer<THistory_Form> m_historyForm;
     HeadsUpNotice* m_notice = nullptr;
-    bool m_noticeShown = false;
+    /** The heads-up the notice shows, while one is shown. */
+    std::optional<HeadsUpDue> m_noticeFor;
     /** Takes the heads-up down, window or notice. */
     void HideHeadsUp();
     std::unique_ptr<PreferencesStore> m_store;

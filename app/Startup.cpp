@@ -161,8 +161,9 @@ int RunProgram(int argc, char** argv)
     // 3. to 8.
     vcl::TApplication application;
     application.Initialize();
-    // A signal or the session's end closes the clock window the normal way, so nothing is lost.
-    vcl::InstallTerminationHandler([&application] { application.CloseMainForm(); });
+    // A signal or the session's end closes the clock window the normal way, so nothing is lost: an
+    // unsaved edit in the settings dialog is kept, as nobody is there to be asked.
+    vcl::InstallTerminationHandler([] { TMain_Form::ExitUnasked(); });
     // A later start with the same preferences brings the clock window forward, and any modal
     // window open over it.
     services.singleInstance().onActivate = [&application] {

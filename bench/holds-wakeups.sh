@@ -19,12 +19,8 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$TMP"; }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$TMP/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+source "$(dirname "$0")/lib.sh"
+bench_start_desktop "$TMP"
 dbus-daemon --session --nofork --print-address=4 4>"$TMP/bus" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$TMP/bus" ] && break; sleep 0.05; done
@@ -36,7 +32,6 @@ HOME="$TMP/pulse" XDG_RUNTIME_DIR="$TMP/pulse" pulseaudio --daemonize=no -n --lo
 pids+=($!)
 for _ in $(seq 100); do [ -S "$TMP/pulse/native" ] && break; sleep 0.05; done
 export PULSE_SERVER="unix:$TMP/pulse/native"
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 
 # One alarm, on the day after tomorrow only, and the holds on ($1 = 1) or off.
 write_ini() {

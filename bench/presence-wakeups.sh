@@ -13,11 +13,8 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 
 trap cleanup EXIT
 
 if [ "$backend" = xsync ] && [ -z "${DISPLAY:-}" ]; then
-    n=$((RANDOM % 400 + 600))
-    Xvfb ":$n" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-    pids+=($!)
-    export DISPLAY=:$n
-    for i in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    source "$(dirname "$0")/lib.sh"
+    bench_start_xvfb "$tmp"
 fi
 
 measure() { # $1 away ms; prints "switches ticks"

@@ -42,13 +42,8 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$TMP"; }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$TMP/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+source "$(dirname "$0")/lib.sh"
+bench_start_desktop "$TMP"
 
 INI="$XDG_CONFIG_HOME/TovraAlarm.INI"
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "IniFiles.h"
 
+#include "SysUtils.h"
+
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -423,21 +425,6 @@ std::optional<int> parseInteger(QByteArrayView text)
 }
 
 // A write interrupted by a signal is resumed, a short one continued.
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 } // namespace
 
 class TIniFile::Impl
@@ -1367,7 +1354,7 @@ TIniFile::Impl::Stored TIniFile::Impl::store(bool force)
         if (fd < 0)
             refuseErrno(errno);
         call(StorePoint::TemporaryCreated, temp);
-        bool ok = writeAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+        bool ok = vcl::WriteDurably(fd, data);
         const auto fail = [&] {
             const int error = errno;
             ::close(fd);
@@ -1393,16 +1380,10 @@ TIniFile::Impl::Stored TIniFile::Impl::store(bool force)
             }
         }
         struct stat written{};
-        ok = ::fstat(fd, &written) == 0 && ::rename(temp.constData(), m_target.constData()) == 0;
+        ok = ::fstat(fd, &written) == 0 && vcl::RenameDurably(temp, m_target);
         if (!ok)
             fail();
         call(StorePoint::AfterRename, temp);
-        // Makes the rename itself durable.
-        const int dir = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
         // An editor that had the old file open may have written into it after the last look.
         struct stat oldNow{};
         const bool lateEdit = m_fileFd >= 0 && ::fstat(m_fileFd, &oldNow) == 0 && !sameContent(oldNow, m_known);

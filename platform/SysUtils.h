@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <exception>
@@ -51,5 +52,15 @@ QString Format(const QString& format, std::initializer_list<FormatArg> args);
 
 /** Decimal text to integer; raises EConvertError on anything else ("$" hex accepted). */
 int StrToInt(const QString& text);
+
+// A file is replaced in one step, so that a crash leaves the old content or the new, never a mix:
+// the new content goes into a file beside it (WriteDurably), which is then renamed over it
+// (RenameDurably). Each gives false with errno set when a step fails.
+
+/** Writes all of `data` to `fd`, then waits until it is on the disk. */
+bool WriteDurably(int fd, QByteArrayView data);
+/** Renames `from` over `to` (both in one folder), then waits until the folder's new entry is on
+ *  the disk; a folder that cannot be synced leaves the rename done. */
+bool RenameDurably(const QByteArray& from, const QByteArray& to);
 
 } // namespace vcl

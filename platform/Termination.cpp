@@ -58,6 +58,9 @@ void InstallTerminationHandler(std::function<void()> onRequest)
         char buffer[256];
         while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
         }
+        // A logout, a service manager or `kill` sends it: nobody need be at the screen to answer a
+        // box, and the exit must not wait for one.
+        NoteSessionEnding();
         dispatch();
     });
     struct sigaction action = {};

@@ -14,9 +14,10 @@ void InstallTerminationHandler(std::function<void()> onRequest);
 /** Puts the default actions back (for tests). */
 void RemoveTerminationHandler();
 
-/** Whether the desktop session is ending: nobody is left to answer a message box. */
+/** Whether the desktop session is ending or a signal asked the program to end: nobody is left to
+ *  answer a message box. */
 bool SessionEnding();
-/** Records that the session is ending (the session manager's request does this; tests too).
+/** Records that the session is ending (the session manager's request and a signal do this; tests too).
  *  RemoveTerminationHandler forgets it. */
 void NoteSessionEnding();
 

@@ -2,6 +2,7 @@
 #include "History.h"
 
 #include "platform/DateTime.h"
+#include "platform/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,25 +273,11 @@ bool HistoryFile::dropOld(std::int64_t nowUtcMs)
     bool ok = false;
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (fd >= 0) {
-        qsizetype sent = 0;
-        while (sent < kept.size()) {
-            const ssize_t n = ::write(fd, kept.constData() + sent, size_t(kept.size() - sent));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            sent += n;
-        }
-        ok = sent == kept.size() && ::fsync(fd) == 0;
+        ok = vcl::WriteDurably(fd, kept);
         ::close(fd);
-        ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+        ok = ok && vcl::RenameDurably(temp, target);
         if (!ok)
             ::unlink(temp.constData());
-        const int dir = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
     }
     unlock();
     return ok;

@@ -468,6 +468,27 @@ ReminderState Reminder::state() const
     return state;
 }
 
+bool HeadsUpDue::sameOccurrence(const HeadsUpDue& other) const
+{
+    return alarm == other.alarm && vcl::WholeMs(due) == vcl::WholeMs(other.due);
+}
+
+std::optional<HeadsUpDue> Reminder::headsUp() const
+{
+    const int seconds = m_options.headsUpSeconds;
+    const ReminderState now = state();
+    if (seconds <= 0 || !m_current || now.alarmUp || now.pausedUntil != 0 || !now.heldReason.isEmpty() ||
+        alarmHeld() || away())
+        return std::nullopt;
+    HeadsUpDue headsUp;
+    headsUp.alarm = m_current;
+    headsUp.due = postponedUntil(m_current).value_or(m_current->FNextTime);
+    headsUp.leftMs = vcl::WholeMs(headsUp.due) - vcl::WholeMs(vcl::Now());
+    if (headsUp.leftMs <= 0 || headsUp.leftMs > std::int64_t{seconds} * 1000)
+        return std::nullopt;
+    return headsUp;
+}
+
 void Reminder::setHoldSource(HoldKind kind, HoldSource* source)
 {
     const auto k = static_cast<std::size_t>(kind);

@@ -121,6 +121,19 @@ struct ReminderState
     QString heldReason;
 };
 
+/** A heads-up due now: the alarm it announces and the moment that alarm falls due. */
+struct HeadsUpDue
+{
+    const TAlarmSetting* alarm = nullptr;
+    /** When the alarm falls due: its postponement, if it has one. */
+    vcl::TDateTime due = 0;
+    /** How long until then; more than 0. */
+    std::int64_t leftMs = 0;
+    /** The same occurrence: the same alarm counting down to the same moment. One heads-up is shown
+     *  per occurrence; a postponement or the next repeat is a new one. */
+    bool sameOccurrence(const HeadsUpDue& other) const;
+};
+
 /** The taskbar's and tray's text of a hold: "Held: in a call". */
 QString HeldText(const QString& reason);
 
@@ -221,6 +234,9 @@ public:
     void alarmsEdited();
 
     ReminderState state() const;
+    /** The heads-up due now, if one is: the option is on, the current alarm falls due within its
+     *  seconds, and it will fire then (no alarm window up, no pause, no hold, the user not away). */
+    std::optional<HeadsUpDue> headsUp() const;
     /** Whether the first tick has come: only then is the current alarm chosen. */
     bool ticked() const { return m_ticked; }
 

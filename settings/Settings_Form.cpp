@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
@@ -909,7 +910,8 @@ bool TSettings::EditLeftByClose()
                         vcl::TMsgDlgType::mtConfirmation,
                         {vcl::TMsgDlgBtn::mbSave, vcl::TMsgDlgBtn::mbDiscard, vcl::TMsgDlgBtn::mbCancel},
                         vcl::TMsgDlgBtn::mbSave);
-    // The box ran the event loop: the dialog may have been closed meanwhile (the program ending).
+    // The box ran the event loop: the dialog may have been closed meanwhile (the program ending,
+    // which kept the edit).
     if (!isVisible())
         return true;
     switch (answer) {
@@ -922,6 +924,21 @@ bool TSettings::EditLeftByClose()
     default:
         return false;
     }
+}
+
+bool TSettings::EditLeftByExit()
+{
+    // A dialog that is not open has no edit to lose: the editor is left when it closes.
+    if (!isVisible())
+        return true;
+    return EditLeftByClose();
+}
+
+void TSettings::KeepEditForExit()
+{
+    // A Save whose picture warning is open finishes once the exit has closed the box.
+    if (isVisible() && EditorChanged() && !FSaving)
+        SaveEdit(false);
 }
 
 TSettings::EditorValues TSettings::CurrentEditorValues() const
@@ -1025,6 +1042,13 @@ void TSettings::FillEditor(const TAlarmSetting* alarm)
 
 void TSettings::BT_SaveClick(vcl::TObject*)
 {
+    SaveEdit(true);
+}
+
+void TSettings::SaveEdit(bool warn)
+{
+    FSaving = true;
+    const auto saved = qScopeGuard([this] { FSaving = false; });
     // Into the alarm the editor was opened on. The edit goes into a copy first: the picture's
     // warning box runs the clock's ticks, which must not meet a half-edited alarm.
     TAlarmSetting edited;
@@ -1037,7 +1061,7 @@ void TSettings::BT_SaveClick(vcl::TObject*)
     edited.SetEndTime(ED_TimeEnd->Time());
     edited.SetInterval(ED_Interval->Value());
     edited.FRepeating = CB_Repeating->isChecked();
-    edited.SetPictureFile(PicturePathFromText(ED_Picture->toPlainText()));
+    edited.SetPictureFile(PicturePathFromText(ED_Picture->toPlainText()), warn);
     edited.SetAutoDismiss(CB_Dismiss->isChecked());
     edited.FDismissSeconds = ED_Dismiss->Value();
     edited.FMessage = ED_Message->text();

@@ -140,6 +140,12 @@ public:
     void TM_UndoTimer(vcl::TObject* Sender);
     /** Whether the editor is open with values that differ from those it was opened with. */
     bool EditorChanged() const;
+    /** Before an exit the user asked for: with unsaved edits in the open editor, asks whether to save
+     *  them, as closing the dialog does, and does it; false to keep the program running. */
+    bool EditLeftByExit();
+    /** Before an exit nobody can answer (a signal, the session's end): saves unsaved edits in the open
+     *  editor as Save does, without a box; a picture that cannot be loaded keeps its path. */
+    void KeepEditForExit();
     /** Whether a removal can still be undone. */
     bool CanUndoRemove() const { return FRemoved.has_value(); }
     void BT_RemoveClick(vcl::TObject* Sender);
@@ -200,6 +206,10 @@ private:
     EditorValues FEditorShown;
     /** Asks what to do with unsaved edits before the dialog closes, and does it; false to stay. */
     bool EditLeftByClose();
+    /** Save's work; `warn` false shows no box, for an exit nobody can answer. */
+    void SaveEdit(bool warn);
+    /** A save is under way (its picture warning may be open). */
+    bool FSaving = false;
 
     /** The alarm removed last, until its removal can no longer be undone. The preferences file
      *  keeps it meanwhile. */

@@ -4,12 +4,10 @@
 # standard input: "idle" fires the idle watches, "active" the user-active watches (which then go,
 # as GNOME's do), "idletime MS" sets what GetIdletime answers, "inhibit 1|0" sets IsInhibited for
 # idle (0 announces InhibitorRemoved), "drop-monitor" leaves the bus name as a shell that ends.
-import sys
-
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+from stand_in_bus import log, serve
 
 MONITOR = "org.gnome.Mutter.IdleMonitor"
 SESSION = "org.gnome.SessionManager"
@@ -65,49 +63,26 @@ class SessionManager(dbus.service.Object):
         pass
 
 
-def log(text):
-    print(text, flush=True)
-
-
-def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    monitor = IdleMonitor(bus)
-    session = SessionManager(bus)
-    names = [dbus.service.BusName(MONITOR, bus), dbus.service.BusName(SESSION, bus)]
-    loop = GLib.MainLoop()
-
-    def command(source, condition):
-        line = sys.stdin.readline()
-        if not line:
-            loop.quit()
-            return False
-        words = line.split()
-        if words == ["idle"]:
-            monitor.idletime = max(monitor.idle_watches.values(), default=0)
-            for watch in list(monitor.idle_watches):
-                monitor.WatchFired(dbus.UInt32(watch))
-        elif words == ["active"]:
-            monitor.idletime = 0
-            for watch in list(monitor.active_watches):
-                monitor.WatchFired(dbus.UInt32(watch))
-            monitor.active_watches.clear()
-        elif words[:1] == ["idletime"]:
-            monitor.idletime = int(words[1])
-        elif words[:1] == ["inhibit"]:
-            session.inhibited = words[1] == "1"
-            if not session.inhibited:
-                session.InhibitorRemoved(dbus.ObjectPath("/org/gnome/SessionManager/Inhibitor1"))
-        elif words == ["drop-monitor"]:
-            bus.release_name(MONITOR)
-        log("done " + line.strip())
-        return True
-
-    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, command)
-    log("ready")
-    loop.run()
-    del names
+def on_command(words, bus, objects):
+    monitor, session = objects
+    if words == ["idle"]:
+        monitor.idletime = max(monitor.idle_watches.values(), default=0)
+        for watch in list(monitor.idle_watches):
+            monitor.WatchFired(dbus.UInt32(watch))
+    elif words == ["active"]:
+        monitor.idletime = 0
+        for watch in list(monitor.active_watches):
+            monitor.WatchFired(dbus.UInt32(watch))
+        monitor.active_watches.clear()
+    elif words[:1] == ["idletime"]:
+        monitor.idletime = int(words[1])
+    elif words[:1] == ["inhibit"]:
+        session.inhibited = words[1] == "1"
+        if not session.inhibited:
+            session.InhibitorRemoved(dbus.ObjectPath("/org/gnome/SessionManager/Inhibitor1"))
+    elif words == ["drop-monitor"]:
+        bus.release_name(MONITOR)
 
 
 if __name__ == "__main__":
-    main()
+    serve([MONITOR, SESSION], lambda bus: (IdleMonitor(bus), SessionManager(bus)), on_command)

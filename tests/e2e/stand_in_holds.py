@@ -6,12 +6,11 @@
 # KEY of the last notification shown. The notifications shown and closed are written, one line each,
 # to the file that STAND_IN_NOTICES names, if set.
 import os
-import sys
 
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+from stand_in_bus import serve
 
 SAVER = "org.gnome.ScreenSaver"
 NOTIFICATIONS = "org.freedesktop.Notifications"
@@ -64,40 +63,17 @@ class Notifications(dbus.service.Object):
         pass
 
 
-def log(text):
-    print(text, flush=True)
-
-
-def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    saver = ScreenSaver(bus)
-    notifications = Notifications(bus)
-    names = [dbus.service.BusName(SAVER, bus), dbus.service.BusName(NOTIFICATIONS, bus)]
-    loop = GLib.MainLoop()
-
-    def command(source, condition):
-        line = sys.stdin.readline()
-        if not line:
-            loop.quit()
-            return False
-        words = line.split()
-        if words[:1] == ["lock"]:
-            saver.ActiveChanged(dbus.Boolean(words[1] == "1"))
-        elif words[:1] == ["dnd"]:
-            notifications.inhibited = words[1] == "1"
-            notifications.PropertiesChanged(NOTIFICATIONS, {"Inhibited": dbus.Boolean(notifications.inhibited)},
-                                            dbus.Array([], signature="s"))
-        elif words[:1] == ["action"]:
-            notifications.ActionInvoked(dbus.UInt32(notifications.last_id), words[1])
-        log("done " + line.strip())
-        return True
-
-    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, command)
-    log("ready")
-    loop.run()
-    del names
+def on_command(words, bus, objects):
+    saver, notifications = objects
+    if words[:1] == ["lock"]:
+        saver.ActiveChanged(dbus.Boolean(words[1] == "1"))
+    elif words[:1] == ["dnd"]:
+        notifications.inhibited = words[1] == "1"
+        notifications.PropertiesChanged(NOTIFICATIONS, {"Inhibited": dbus.Boolean(notifications.inhibited)},
+                                        dbus.Array([], signature="s"))
+    elif words[:1] == ["action"]:
+        notifications.ActionInvoked(dbus.UInt32(notifications.last_id), words[1])
 
 
 if __name__ == "__main__":
-    main()
+    serve([SAVER, NOTIFICATIONS], lambda bus: (ScreenSaver(bus), Notifications(bus)), on_command)

@@ -40,6 +40,7 @@ TEST(TerminationHandler, SignalsBecomeARequestOnTheEventLoop)
         while (requests == before && waited.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_GT(requests, before);
+        EXPECT_TRUE(SessionEnding()) << "nobody may be there to answer a box";
     }
 }
 

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <memory>
 
@@ -538,4 +541,100 @@ TEST_F(ReminderHolds, AHeldAlarmIsInTheHistoryOnceWhenHeldAndOnceWhenGivenBack)
     const std::vector<std::pair<K, QString>> expected = {
         {K::Held, QStringLiteral("in a call")}, {K::Released, QString()}, {K::Fired, QString()}, {K::Ok, QString()}};
     EXPECT_EQ(events, expected);
+}
+
+// The heads-up is the model's: due within its seconds of the alarm that will fire, for that alarm,
+// one occurrence per moment the alarm counts down to.
+TEST_F(ReminderHolds, AHeadsUpIsDueWithinItsSecondsOfAnAlarmThatWillFire)
+{
+    FakePresence idle;
+    model.setPresenceSource(&idle);
+    const auto forget = qScopeGuard([this] { model.setPresenceSource(nullptr); });
+    TAlarmSetting* alarm = addAlarm(at(9, 31));
+    ReminderOptions options = model.options();
+    options.headsUpSeconds = 30;
+    options.naturalBreaks = true;
+    options.naturalBreakMinutes = 5;
+    model.setOptions(options);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> set;
+        std::function<void()> undo;
+        TDateTime now;
+        std::int64_t leftMs; // 0: none due
+    } cases[] = {
+        {"31 s before", [] {}, [] {}, at(9, 30, 29), 0},
+        {"30 s before", [] {}, [] {}, at(9, 30, 30), 30'000},
+        {"12 s before", [] {}, [] {}, at(9, 30, 48), 12'000},
+        {"at the moment itself", [] {}, [] {}, at(9, 31), 0},
+        {"option off",
+         [&] {
+             ReminderOptions o = model.options();
+             o.headsUpSeconds = 0;
+             model.setOptions(o);
+         },
+         [&] { model.setOptions(options); }, at(9, 30, 48), 0},
+        {"paused", [&] { model.pause(PauseLength::HalfHour); }, [&] { model.resume(); }, at(9, 30, 48), 0},
+        {"a hold standing", [&] { call.stand(QStringLiteral("in a call")); }, [&] { call.end(); }, at(9, 30, 48), 0},
+        {"away", [&] { idle.onAway(); }, [&] { idle.onBack(); }, at(9, 30, 48), 0},
+        {"no alarm enabled", [&] { model.alarms().SetChecked(0, false); model.updateCurrentAlarm(); },
+         [&] { model.alarms().SetChecked(0, true); model.updateCurrentAlarm(); }, at(9, 30, 48), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.set(c.now);
+        alarm->FNextTime = at(9, 31);
+        c.set();
+        const std::optional<HeadsUpDue> headsUp = model.headsUp();
+        c.undo();
+        if (c.leftMs == 0) {
+            EXPECT_FALSE(headsUp.has_value());
+            continue;
+        }
+        ASSERT_TRUE(headsUp.has_value());
+        EXPECT_EQ(headsUp->alarm, alarm);
+        EXPECT_EQ(ms(headsUp->due), ms(at(9, 31)));
+        EXPECT_EQ(headsUp->leftMs, c.leftMs);
+    }
+}
+
+TEST_F(ReminderModel, AHeadsUpIsOneOccurrenceUntilTheAlarmIsPostponedOrFiresAndRepeats)
+{
+    TAlarmSetting* alarm = addAlarm(at(9, 31));
+    ReminderOptions options = model.options();
+    options.headsUpSeconds = 30;
+    model.setOptions(options);
+
+    clock.passTo(at(9, 30, 40));
+    const std::optional<HeadsUpDue> first = model.headsUp();
+    ASSERT_TRUE(first.has_value());
+    clock.passTo(at(9, 30, 50));
+    const std::optional<HeadsUpDue> later = model.headsUp();
+    ASSERT_TRUE(later.has_value());
+    EXPECT_TRUE(later->sameOccurrence(*first)) << "the same alarm counting down";
+    EXPECT_EQ(later->leftMs, 10'000);
+
+    // Postponed from the heads-up: a new occurrence at the postponed moment, not due until then.
+    ASSERT_TRUE(model.postpone(5));
+    EXPECT_FALSE(model.headsUp().has_value());
+    clock.passTo(at(9, 35, 30));
+    const std::optional<HeadsUpDue> postponed = model.headsUp();
+    ASSERT_TRUE(postponed.has_value());
+    EXPECT_EQ(ms(postponed->due), ms(at(9, 35, 50)));
+    EXPECT_FALSE(postponed->sameOccurrence(*first));
+
+    // Fired, shown and answered: none while the window is up, then the next repeat is another.
+    clock.passTo(at(9, 35, 50));
+    ASSERT_TRUE(model.tick());
+    model.alarmShown();
+    EXPECT_FALSE(model.headsUp().has_value()) << "the alarm window is up";
+    model.answer(AlarmAnswer::Dismissed);
+    model.updateCurrentAlarm();
+    clock.passTo(alarm->FNextTime - EncodeTime(0, 0, 20, 0));
+    const std::optional<HeadsUpDue> next = model.headsUp();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_FALSE(next->sameOccurrence(*postponed));
+    EXPECT_EQ(next->leftMs, 20'000);
 }

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
 #include <initializer_list>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vcl;
 
@@ -74,6 +81,49 @@ TEST(StrToInt, ReadsDecimalAndHexadecimalAndRaisesOnAnythingElse)
         SCOPED_TRACE(bad);
         EXPECT_THROW(StrToInt(QString::fromUtf8(bad)), EConvertError);
     }
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// The two steps of a replace: a large content arrives whole, a rename over an existing file leaves
+// the new content under its name, and a failed step says why and changes nothing.
+TEST(DurableReplace, WritesAllAndRenamesOver_OrSaysWhyItCouldNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("file")));
+    const QByteArray beside = target + ".new";
+    QByteArray big(3 << 20, 'x');
+    big[12345] = 'y';
+    {
+        QFile old(QFile::decodeName(target));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
+    const int fd = ::open(beside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(WriteDurably(fd, big));
+    ::close(fd);
+    EXPECT_EQ(contentOf(QFile::decodeName(target)), QByteArray("old")) << "replaced before the rename";
+    EXPECT_TRUE(RenameDurably(beside, target));
+    EXPECT_EQ(contentOf(QFile::decodeName(target)), big);
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(beside)));
+
+    const int readOnly = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    errno = 0;
+    EXPECT_FALSE(WriteDurably(readOnly, QByteArrayView("more")));
+    EXPECT_EQ(errno, EBADF);
+    ::close(readOnly);
+    errno = 0;
+    EXPECT_FALSE(RenameDurably(beside, target));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(contentOf(QFile::decodeName(target)), big);
 }
 
 } // namespace
