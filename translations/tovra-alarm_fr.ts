@@ -202,8 +202,8 @@
         <message numerus="yes">
             <source>Next alarm in %n minute(s)</source>
             <translation>
-                <numerusform>Prochaine alarme dans %n minute</numerusform>
-                <numerusform>Prochaine alarme dans %n minutes</numerusform>
+                <numerusform>Prochaine alarme : %n min</numerusform>
+                <numerusform>Prochaine alarme : %n min</numerusform>
             </translation>
         </message>
         <message>

@@ -131,7 +131,7 @@ TEST_F(TranslatedWindows, DialogMenusAndAlarmWindowSpeakTheUsersLanguageWithItsP
           QStringLiteral("À &propos"), QStringLiteral("-"), QStringLiteral("&Quitter")},
          QStringLiteral("Paramètres de Tovra Alarm"), QStringLiteral("Enregistrer"), QStringLiteral("Reporter"),
          {QStringLiteral("5 minutes"), QStringLiteral("10 minutes"), QStringLiteral("15 minutes")},
-         QStringLiteral("Prochaine alarme dans 1 minute"), QStringLiteral("Prochaine alarme dans 15 minutes")},
+         QStringLiteral("Prochaine alarme : 1 min"), QStringLiteral("Prochaine alarme : 15 min")},
     };
     for (const WindowTexts& c : cases) {
         SCOPED_TRACE(c.name);
