@@ -173,7 +173,7 @@ TFR_About::TFR_About(vcl::TComponent* owner)
     SpeedButton1 = new QToolButton(Panel7);
     SpeedButton1->setGeometry(140, 1, 81, 25);
     SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setText(QStringLiteral("OK"));
+    SpeedButton1->setText(tr("OK"));
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const QImage glyph = OkGlyph();
     QIcon icon;

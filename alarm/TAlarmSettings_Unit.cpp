@@ -6,6 +6,8 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -14,12 +16,16 @@
 using vcl::TDateTime;
 
 const std::array<QString, 7> DayNames = {
-    QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
-    QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday"),
+    QStringLiteral(QT_TRANSLATE_NOOP("TAlarmSetting", "Sunday")),   QStringLiteral(QT_TRANSLATE_NOOP("TAlarmSetting", "Monday")), QStringLiteral(QT_TRANSLATE_NOOP("TAlarmSetting", "Tuesday")),  QStringLiteral(QT_TRANSLATE_NOOP("TAlarmSetting", "Wednesday")),
+    QStringLiteral(QT_TRANSLATE_NOOP("TAlarmSetting", "Thursday")), QStringLiteral(QT_TRANSLATE_NOOP("TAlarmSetting", "Friday")), QStringLiteral(QT_TRANSLATE_NOOP("TAlarmSetting", "Saturday")),
 };
 
 namespace
 {
+QString dayName(int bit)
+{
+    return QCoreApplication::translate("TAlarmSetting", DayNames[bit].toUtf8().constData());
+}
 
 // The schedule works in whole milliseconds: with doubles, "now equals the occurrence" or "the
 // candidate equals the end of the window" would depend on rounding.
@@ -49,7 +55,7 @@ QString dayList(TDaySet days)
 {
     const int count = std::popcount(static_cast<unsigned>(days & 0x7F));
     if (count == 0)
-        return QStringLiteral("<never>");
+        return QCoreApplication::translate("TAlarmSetting", "<never>");
     QString text;
     for (int bit = 0; bit < 7; ++bit) {
         if (!(days & (1u << bit)))
@@ -57,13 +63,13 @@ QString dayList(TDaySet days)
         if (count <= 2) {
             if (!text.isEmpty())
                 text += QStringLiteral(", ");
-            text += DayNames[bit];
+            text += dayName(bit);
         } else if (count <= 4) {
             if (!text.isEmpty())
                 text += QStringLiteral(", ");
-            text += DayNames[bit].left(3);
+            text += dayName(bit).left(3);
         } else {
-            text += DayNames[bit].left(1);
+            text += dayName(bit).left(1);
         }
     }
     return text;
@@ -120,7 +126,8 @@ void TAlarmSetting::SetPictureFile(const QString& path, bool warn)
         // not show the picture of another file under this path.
         FPicture->Clear();
         if (warn)
-            vcl::MessageDlg(QStringLiteral("I had problems loading the picture ") + path, vcl::TMsgDlgType::mtWarning);
+            vcl::MessageDlg(QCoreApplication::translate("TAlarmSetting", "I had problems loading the picture %1").arg(path),
+                            vcl::TMsgDlgType::mtWarning);
     }
 }
 
@@ -128,10 +135,11 @@ QString TAlarmSetting::Describe() const
 {
     const QString timePattern = QStringLiteral("h:nnam/pm");
     if (FRepeating)
-        return vcl::Format(QStringLiteral("From %s to %s on %s, \"%s\" every %d minutes"),
+        return vcl::Format(QCoreApplication::translate("TAlarmSetting", "From %s to %s on %s, \"%s\" every %n minutes",
+                                                       nullptr, FInterval),
                            {vcl::FormatDateTime(timePattern, FStartTime), vcl::FormatDateTime(timePattern, FEndTime),
-                            dayList(FDays), FMessage, FInterval});
-    return vcl::Format(QStringLiteral("At %s on %s"), {vcl::FormatDateTime(timePattern, FNextTime),
+                            dayList(FDays), FMessage});
+    return vcl::Format(QCoreApplication::translate("TAlarmSetting", "At %s on %s"), {vcl::FormatDateTime(timePattern, FNextTime),
                                                       vcl::FormatDateTime(QStringLiteral("dd mmm yyyy"), FNextTime)});
 }
 

@@ -10,6 +10,7 @@
 #include "reminder/Reminder.h"
 #include "settings/Settings_Form.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -57,7 +58,7 @@ QString TrayToolTip(const TrayState& state)
         return name + u'\n' + HeldText(state.heldReason) + u'\n' + CaptionHeading(2) + QStringLiteral(": ")
                + ClockTimeText(state.nextAlarm);
     if (!state.alarmSet)
-        return (state.alarmUp ? AlarmTitlePrefix() + name : name) + u'\n' + QStringLiteral("No Alarm Due");
+        return (state.alarmUp ? AlarmTitlePrefix() + name : name) + u'\n' + QCoreApplication::translate("TMain_Form", "No Alarm Due");
     const QString next = CaptionHeading(2) + QStringLiteral(": ") + ClockTimeText(state.nextAlarm);
     // The alarm up is due now: a time left would be the day round to its next occurrence.
     if (state.alarmUp)
@@ -72,10 +73,13 @@ QString TrayToolTip(const TrayState& state)
         remaining = QStringLiteral("0:00");
     else if (days == 0)
         remaining = TimeRemainingText(state.nextAlarm, now);
-    else
-        remaining = QString::number(days) + (days == 1 ? QStringLiteral(" day ") : QStringLiteral(" days "))
-                    + vcl::FormatDateTime(QStringLiteral("h:nn:ss"),
-                                          static_cast<double>(left % vcl::MSecsPerDay) / vcl::MSecsPerDay);
+    else {
+        const int dayCount = static_cast<int>(days);
+        const QString hours = vcl::FormatDateTime(QStringLiteral("h:nn:ss"),
+                                                  static_cast<double>(left % vcl::MSecsPerDay) / vcl::MSecsPerDay);
+        remaining = dayCount == 1 ? QCoreApplication::translate("ClockTray", "1 day %1").arg(hours)
+                                  : QCoreApplication::translate("ClockTray", "%n days %1", nullptr, dayCount).arg(hours);
+    }
     QString tip = name + u'\n' + next + u'\n' + CaptionHeading(3) + QStringLiteral(": ") + remaining;
     if (const QString later = NoAlarmBeforeTomorrowText(state.nextAlarm); !later.isEmpty())
         tip += u'\n' + later;
@@ -89,25 +93,25 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
 {
     m_menu->setObjectName(QStringLiteral("MN_Tray"));
     // The clock window's own commands, in its menu's words.
-    SettingsItem = m_menu->addAction(QStringLiteral("&Settings"));
+    SettingsItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "&Settings"));
     // The clock window's own pause items: of the two, the one that applies is shown.
     m_menu->addAction(m_clock.Pause1);
     m_menu->addAction(m_clock.Resume1);
-    ResetItem = m_menu->addAction(QStringLiteral("&Reset Alarm"));
-    AboutItem = m_menu->addAction(QStringLiteral("&About"));
+    ResetItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "&Reset Alarm"));
+    AboutItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "&About"));
     // The clock window's own item, so the two menus always agree; shown where the window shows it.
     m_menu->addAction(m_clock.StartAtLogin1);
     // The clock window's hold items too, shown where it shows them.
     m_menu->addAction(m_clock.Hold1);
     m_menu->addAction(m_clock.ShowHeld1);
     // Last before Exit, so that the items above keep their places; shown where the window shows it.
-    HistoryItem = m_menu->addAction(QStringLiteral("&History"));
+    HistoryItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "&History"));
     HistoryItem->setVisible(m_clock.History1->isVisible());
     vcl::Connect(m_clock.History1, &QAction::visibleChanged, m_menu.get(),
                  [this] { HistoryItem->setVisible(m_clock.History1->isVisible()); });
     vcl::Connect(HistoryItem, &QAction::triggered, m_menu.get(), [this] { m_clock.History1Click(&m_clock); });
     m_menu->addSeparator();
-    ExitItem = m_menu->addAction(QStringLiteral("E&xit"));
+    ExitItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "E&xit"));
     vcl::Connect(SettingsItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Settings1Click(&m_clock); });
     vcl::Connect(ResetItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Reset1Click(&m_clock); });
     vcl::Connect(AboutItem, &QAction::triggered, m_menu.get(), [this] { m_clock.SpeedButton3Click(&m_clock); });

@@ -24,6 +24,7 @@
 #include "services/WindowPlaces.h"
 #include "settings/Settings_Form.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -46,7 +47,10 @@ TMain_Form* Main_Form = nullptr;
 
 namespace
 {
-const QString kNoAlarmDue = QStringLiteral("No Alarm Due");
+QString noAlarmDueText()
+{
+    return QCoreApplication::translate("TMain_Form", "No Alarm Due");
+}
 const QString kClockPattern = QStringLiteral("h:nnam/pm");
 // How long after its first showing the window's moves are the window manager's, not the user's.
 constexpr std::int64_t kSettleMs = 1500;
@@ -84,22 +88,22 @@ QString HoldItemText(HoldKind kind)
 {
     switch (kind) {
     case HoldKind::FullScreen:
-        return QStringLiteral("While a window is full screen");
+        return QCoreApplication::translate("TMain_Form", "While a window is full screen");
     case HoldKind::Locked:
-        return QStringLiteral("While the screen is locked or asleep");
+        return QCoreApplication::translate("TMain_Form", "While the screen is locked or asleep");
     case HoldKind::DoNotDisturb:
-        return QStringLiteral("While do not disturb is on");
+        return QCoreApplication::translate("TMain_Form", "While do not disturb is on");
     case HoldKind::Calls:
-        return QStringLiteral("During a call");
+        return QCoreApplication::translate("TMain_Form", "During a call");
     case HoldKind::Calendar:
-        return QStringLiteral("During calendar events");
+        return QCoreApplication::translate("TMain_Form", "During calendar events");
     }
     return {};
 }
 
 QString AlarmTitlePrefix()
 {
-    return QStringLiteral("ALARM! ");
+    return QCoreApplication::translate("TMain_Form", "ALARM! ");
 }
 
 QString ClockTimeText(double time)
@@ -109,7 +113,7 @@ QString ClockTimeText(double time)
 
 QString HeadsUpNoticeText(double due, const QString& message)
 {
-    const QString at = QStringLiteral("Alarm at %1").arg(ClockTimeText(due));
+    const QString at = QCoreApplication::translate("TMain_Form", "Alarm at %1").arg(ClockTimeText(due));
     return message.isEmpty() ? at : QStringLiteral("%1: %2").arg(at, message);
 }
 
@@ -122,7 +126,7 @@ QString NoAlarmBeforeTomorrowText(double next)
 {
     // A first start in the evening or at a weekend shows a time that is not today's.
     if (std::floor(next) > std::floor(vcl::Now()))
-        return QStringLiteral("No alarm before tomorrow");
+        return QCoreApplication::translate("TMain_Form", "No alarm before tomorrow");
     return {};
 }
 
@@ -131,7 +135,7 @@ QString ClockToolTip(const ReminderState& state)
     if (state.pausedUntil != 0)
         return PausedText(state.pausedUntil);
     if (!state.alarmSet)
-        return kNoAlarmDue;
+        return noAlarmDueText();
     QString tip = CaptionHeading(2) + QStringLiteral(": ") + AlarmDayText(state.nextAlarm);
     if (const QString later = NoAlarmBeforeTomorrowText(state.nextAlarm); !later.isEmpty() && !state.alarmUp)
         tip += u'\n' + later;
@@ -147,10 +151,10 @@ QString CaptionText(int mode)
     case 1:
         return ClockTimeText(vcl::Time());
     case 2:
-        return current ? ClockTimeText(current->FNextTime) : kNoAlarmDue;
+        return current ? ClockTimeText(current->FNextTime) : noAlarmDueText();
     case 3:
         if (!current)
-            return kNoAlarmDue;
+            return noAlarmDueText();
         // Taken modulo a day, a time just passed would read 23:59:59: one that is due has no time left.
         if (vcl::WholeMs(vcl::Now()) >= vcl::WholeMs(current->FNextTime))
             return QStringLiteral("0:00");
@@ -164,13 +168,13 @@ QString CaptionHeading(int mode)
 {
     switch (mode) {
     case 0:
-        return QStringLiteral("Title");
+        return QCoreApplication::translate("TMain_Form", "Title");
     case 1:
-        return QStringLiteral("Current Time");
+        return QCoreApplication::translate("TMain_Form", "Current Time");
     case 2:
-        return QStringLiteral("Next Alarm");
+        return QCoreApplication::translate("TMain_Form", "Next Alarm");
     case 3:
-        return QStringLiteral("Time Remaining");
+        return QCoreApplication::translate("TMain_Form", "Time Remaining");
     default:
         return {};
     }
@@ -217,7 +221,7 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     IndicatorGB = new QGroupBox(this);
     IndicatorGB->setObjectName(QStringLiteral("IndicatorGB"));
     IndicatorGB->setGeometry(0, 0, 89, 33);
-    IndicatorLB = new QLabel(kNoAlarmDue, IndicatorGB);
+    IndicatorLB = new QLabel(noAlarmDueText(), IndicatorGB);
     IndicatorLB->setObjectName(QStringLiteral("IndicatorLB"));
     IndicatorLB->setAlignment(Qt::AlignCenter);
     vcl::TFont indicatorFont;
@@ -248,50 +252,50 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
 
     MN_Main = new QMenu(this);
     MN_Main->setObjectName(QStringLiteral("MN_Main"));
-    Settings1 = MN_Main->addAction(QStringLiteral("&Settings"));
-    Minimize1 = MN_Main->addAction(QStringLiteral("&Minimize"));
-    Reset1 = MN_Main->addAction(QStringLiteral("&Reset Alarm"));
-    About1 = MN_Main->addAction(QStringLiteral("&About"));
+    Settings1 = MN_Main->addAction(tr("&Settings"));
+    Minimize1 = MN_Main->addAction(tr("&Minimize"));
+    Reset1 = MN_Main->addAction(tr("&Reset Alarm"));
+    About1 = MN_Main->addAction(tr("&About"));
     N1 = MN_Main->addSeparator();
-    Exit1 = MN_Main->addAction(QStringLiteral("E&xit"));
+    Exit1 = MN_Main->addAction(tr("E&xit"));
     // Below the items the window always had, so that each keeps its place; shown once a history
     // file is given.
     N4 = MN_Main->addSeparator();
-    History1 = MN_Main->addAction(QStringLiteral("&History"));
+    History1 = MN_Main->addAction(tr("&History"));
     N4->setVisible(false);
     History1->setVisible(false);
     vcl::Connect(History1, &QAction::triggered, this, [this] { History1Click(this); });
     N2 = MN_Main->addSeparator();
-    StartAtLogin1 = MN_Main->addAction(QStringLiteral("Start at login"));
+    StartAtLogin1 = MN_Main->addAction(tr("Start at login"));
     StartAtLogin1->setCheckable(true);
     N2->setVisible(false);
     StartAtLogin1->setVisible(false);
-    MN_NaturalBreaks = new QMenu(QStringLiteral("Natural breaks"), MN_Main);
+    MN_NaturalBreaks = new QMenu(tr("Natural breaks"), MN_Main);
     MN_NaturalBreaks->setObjectName(QStringLiteral("MN_NaturalBreaks"));
     NaturalBreaks1 = MN_Main->addMenu(MN_NaturalBreaks);
     NaturalBreaks1->setVisible(false);
-    AlarmSound1 = MN_Main->addAction(QStringLiteral("Sound with alarms"));
+    AlarmSound1 = MN_Main->addAction(tr("Sound with alarms"));
     AlarmSound1->setCheckable(true);
     AlarmSound1->setVisible(false);
     vcl::Connect(AlarmSound1, &QAction::triggered, this, [this] { AlarmSound1Click(this); });
     N3 = MN_Main->addSeparator();
-    MN_Pause = new QMenu(QStringLiteral("Pause reminders"), MN_Main);
+    MN_Pause = new QMenu(tr("Pause reminders"), MN_Main);
     MN_Pause->setObjectName(QStringLiteral("MN_Pause"));
     for (const PauseLength length :
          {PauseLength::HalfHour, PauseLength::Hour, PauseLength::TwoHours, PauseLength::UntilTomorrow})
         vcl::Connect(MN_Pause->addAction(PauseLengthText(length)), &QAction::triggered, this,
                      [this, length] { m_model->pause(length); });
     Pause1 = MN_Main->addMenu(MN_Pause);
-    Resume1 = MN_Main->addAction(QStringLiteral("Resume"));
+    Resume1 = MN_Main->addAction(tr("Resume"));
     vcl::Connect(Resume1, &QAction::triggered, this, [this] { Resume1Click(this); });
     // Shown once a hold source is given; its items are made as the menu opens.
-    MN_Hold = new QMenu(QStringLiteral("Hold alarms"), MN_Main);
+    MN_Hold = new QMenu(tr("Hold alarms"), MN_Main);
     MN_Hold->setObjectName(QStringLiteral("MN_Hold"));
     // Above the items counted from the menu's end, which keep their places.
     Hold1 = MN_Main->insertMenu(StartAtLogin1, MN_Hold);
     Hold1->setVisible(false);
     connect(MN_Hold, &QMenu::aboutToShow, this, [this] { UpdateHoldMenu(); });
-    ShowHeld1 = MN_Main->addAction(QStringLiteral("Show the held alarm"));
+    ShowHeld1 = MN_Main->addAction(tr("Show the held alarm"));
     ShowHeld1->setVisible(false);
     vcl::Connect(ShowHeld1, &QAction::triggered, this, [this] { ShowHeld1Click(this); });
     UpdatePauseMenu();
@@ -305,9 +309,9 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { MN_Main->popup(mapToGlobal(pos)); });
 
-    SpeedButton2 = makeSpeedButton(this, 0, QStringLiteral("Setup"), QStringLiteral("Change Alarm settings and application options"));
-    SpeedButton1 = makeSpeedButton(this, 30, QStringLiteral("Reset"), QStringLiteral("Reset next alarm"));
-    SpeedButton3 = makeSpeedButton(this, 60, QStringLiteral("About"), QStringLiteral("About this software"));
+    SpeedButton2 = makeSpeedButton(this, 0, tr("Setup"), tr("Change Alarm settings and application options"));
+    SpeedButton1 = makeSpeedButton(this, 30, tr("Reset"), tr("Reset next alarm"));
+    SpeedButton3 = makeSpeedButton(this, 60, tr("About"), tr("About this software"));
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
@@ -391,7 +395,7 @@ void TMain_Form::FormCreate(vcl::TObject*)
     if (vcl::TIniFile* ini = KV_IniFile->Ini()) {
         const QString problem = ini->ReadProblem();
         if (!problem.isEmpty())
-            vcl::ShowErrorBox(vcl::Format(QStringLiteral("The preferences file %s cannot be read: %s.\n\n"
+            vcl::ShowErrorBox(vcl::Format(tr("The preferences file %s cannot be read: %s.\n\n"
                                                          "Tovra Alarm goes on with its default settings and "
                                                          "leaves that file as it is."),
                                           {ini->Path(), problem}));
@@ -461,7 +465,7 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     if (const TAlarmSetting* current = model->currentAlarm())
         Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
-        Settings->LB_NextAlarm->setText(QStringLiteral("No Alarm Set"));
+        Settings->LB_NextAlarm->setText(QCoreApplication::translate("TSettings", "No Alarm Set"));
     if (fire)
         HideHeadsUp();
     if (fire && Alarm_Form) {
@@ -539,15 +543,15 @@ void TMain_Form::UpdateCaptions()
     if (model->paused()) {
         // The window is too narrow for the whole sentence: its heading begins it.
         IndicatorLB->setText(PausedUntilTime(model->pausedUntil()));
-        IndicatorGB->setTitle(QStringLiteral("Paused until"));
+        IndicatorGB->setTitle(tr("Paused until"));
         if (vcl::Application)
             vcl::Application->SetTitle(PausedText(model->pausedUntil()));
         return;
     }
     // A held alarm says why it waits, so that nothing is swallowed unseen.
     if (const ReminderState state = model->state(); !state.heldReason.isEmpty() && !state.alarmUp) {
-        IndicatorLB->setText(model->holdReasons().value(0));
-        IndicatorGB->setTitle(QStringLiteral("Held"));
+        IndicatorLB->setText(HoldReasonText(model->holdReasons().value(0)));
+        IndicatorGB->setTitle(tr("Held"));
         if (vcl::Application)
             vcl::Application->SetTitle(HeldText(state.heldReason));
         return;
@@ -631,7 +635,7 @@ void TMain_Form::UpdateHoldMenu()
         }
         const bool available = source->available();
         QAction* item = MN_Hold->addAction(available ? HoldItemText(kind)
-                                                     : HoldItemText(kind) + QStringLiteral(" (not on this desktop)"));
+                                                     : HoldItemText(kind) + tr(" (not on this desktop)"));
         item->setCheckable(true);
         item->setChecked(on);
         // One that is on stays offered, so that it can be turned off.
@@ -655,8 +659,8 @@ void TMain_Form::UpdateHoldMenu()
             case HoldKind::Calendar:
                 if (checked) {
                     const QStringList files = QFileDialog::getOpenFileNames(
-                        this, QStringLiteral("Calendar files"), QString(),
-                        QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+                        this, tr("Calendar files"), QString(),
+                        tr("iCalendar files (*.ics);;All files (*)"));
                     chosen.holdCalendar = files.join(u';');
                 } else {
                     chosen.holdCalendar.clear();
@@ -669,7 +673,7 @@ void TMain_Form::UpdateHoldMenu()
     // A countdown before each alarm: 30 seconds from the menu, any other length by hand in the file.
     MN_Hold->addSeparator();
     const int seconds = options.headsUpSeconds > 0 ? options.headsUpSeconds : 30;
-    QAction* headsUp = MN_Hold->addAction(QStringLiteral("Heads-up %1 seconds before").arg(seconds));
+    QAction* headsUp = MN_Hold->addAction(tr("Heads-up %n seconds before", nullptr, seconds));
     headsUp->setCheckable(true);
     headsUp->setChecked(options.headsUpSeconds > 0);
     vcl::Connect(headsUp, &QAction::triggered, this, [this, headsUp, seconds] {
@@ -812,8 +816,8 @@ void TMain_Form::UpdateNaturalBreaksMenu()
     const ReminderOptions& options = m_model->options();
     const bool available = FPresenceSource->available();
     NaturalBreaks1->setEnabled(available);
-    NaturalBreaks1->setText(available ? QStringLiteral("Natural breaks")
-                                      : QStringLiteral("Natural breaks (no idle time on this desktop)"));
+    NaturalBreaks1->setText(available ? tr("Natural breaks")
+                                      : tr("Natural breaks (no idle time on this desktop)"));
 
     // Made afresh each time the menu opens, never while one of its items is being chosen.
     MN_NaturalBreaks->clear();
@@ -832,13 +836,13 @@ void TMain_Form::UpdateNaturalBreaksMenu()
         });
     };
     const int minutesNow = options.naturalBreakMinutes;
-    add(QStringLiteral("Off"), false, minutesNow);
+    add(tr("Off"), false, minutesNow);
     std::vector<int> choices{5, 10, 15, 30};
     // A time set by hand in the preferences file is offered beside the usual ones.
     if (std::find(choices.begin(), choices.end(), minutesNow) == choices.end())
         choices.insert(std::upper_bound(choices.begin(), choices.end(), minutesNow), minutesNow);
     for (const int minutes : choices)
-        add(minutes == 1 ? QStringLiteral("After 1 minute idle") : QStringLiteral("After %1 minutes idle").arg(minutes),
+        add(minutes == 1 ? tr("After 1 minute idle") : tr("After %n minutes idle", nullptr, minutes),
             true, minutes);
 }
 
@@ -854,7 +858,7 @@ void TMain_Form::StartAtLogin1Click(vcl::TObject*)
         return;
     QString error;
     if (!FAutostart->setEnabled(StartAtLogin1->isChecked(), &error))
-        vcl::MessageDlg(QStringLiteral("Start at login could not be changed: ") + error, vcl::TMsgDlgType::mtError);
+        vcl::MessageDlg(tr("Start at login could not be changed: %1").arg(error), vcl::TMsgDlgType::mtError);
     StartAtLogin1->setChecked(FAutostart->enabled());
 }
 

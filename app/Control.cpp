@@ -11,6 +11,7 @@
 #include "services/ControlProtocol.h"
 #include "services/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QThread>
@@ -51,9 +52,11 @@ QString StatusText(const Reminder& model)
     if (state.alarmUp)
         return QStringLiteral("Alarm up: ") + (model.currentAlarm() ? model.currentAlarm()->FMessage : QString());
     if (state.pausedUntil != 0)
-        return PausedText(state.pausedUntil);
+        return QStringLiteral("Paused until ")
+               + (vcl::WholeMs(state.pausedUntil) % vcl::MSecsPerDay == 0 ? QStringLiteral("tomorrow")
+                                                                          : ClockTimeText(state.pausedUntil));
     if (!state.heldReason.isEmpty())
-        return HeldText(state.heldReason);
+        return QStringLiteral("Held: ") + state.heldReason;
     if (!state.alarmSet)
         return QStringLiteral("No alarm set");
     return QStringLiteral("Next alarm ") + ClockTimeText(state.nextAlarm) + QStringLiteral(", in ")

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "HeadsUp.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
 QString HeadsUpText(int secondsLeft, const QString& message)
 {
     const QString left = QStringLiteral("%1:%2").arg(secondsLeft / 60).arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
-    return message.isEmpty() ? QStringLiteral("Alarm in %1").arg(left) : QStringLiteral("Alarm in %1: %2").arg(left, message);
+    return message.isEmpty() ? QCoreApplication::translate("HeadsUp", "Alarm in %1").arg(left)
+                               : QCoreApplication::translate("HeadsUp", "Alarm in %1: %2").arg(left, message);
 }
 
 HeadsUp::HeadsUp()

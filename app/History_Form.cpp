@@ -3,6 +3,7 @@
 
 #include "platform/DateTime.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,12 +39,12 @@ QDate dateOf(vcl::TDateTime day)
 
 QString spanText(int days)
 {
-    return QStringLiteral("Last %1 days").arg(days);
+    return QCoreApplication::translate("THistory_Form", "Last %n days", nullptr, days);
 }
 
 QString countsText(int taken, int postponed, int skipped)
 {
-    return QStringLiteral("%1 taken, %2 postponed, %3 skipped").arg(taken).arg(postponed).arg(skipped);
+    return QCoreApplication::translate("THistory_Form", "%1 taken, %2 postponed, %3 skipped").arg(taken).arg(postponed).arg(skipped);
 }
 
 /** A round step for the count axis, so that about four lines mark it. */
@@ -92,9 +93,9 @@ void BreakChart::paintEvent(QPaintEvent*)
     // The legend along the top.
     int x = gap;
     const int legendY = gap / 2;
-    for (const auto& [colour, text] : {std::pair{TakenColour, QStringLiteral("Taken")},
-                                       std::pair{PostponedColour, QStringLiteral("Postponed")},
-                                       std::pair{SkippedColour, QStringLiteral("Skipped")}}) {
+    for (const auto& [colour, text] : {std::pair{TakenColour, QCoreApplication::translate("THistory_Form", "Taken")},
+                                       std::pair{PostponedColour, QCoreApplication::translate("THistory_Form", "Postponed")},
+                                       std::pair{SkippedColour, QCoreApplication::translate("THistory_Form", "Skipped")}}) {
         const int box = metrics.ascent() - 2;
         p.fillRect(QRect(x, legendY + (line - box) / 2, box, box), colour);
         x += box + gap / 2;
@@ -161,7 +162,7 @@ THistory_Form::THistory_Form(vcl::TComponent* owner)
     : vcl::TForm(owner)
 {
     setObjectName(QStringLiteral("History_Form"));
-    SetCaption(QStringLiteral("History"));
+    SetCaption(QCoreApplication::translate("THistory_Form", "History"));
     SetBorderStyle(vcl::TBorderStyle::bsSizeable);
     SetSkipTaskbar(true);
 
@@ -184,7 +185,7 @@ THistory_Form::THistory_Form(vcl::TComponent* owner)
         tab->table = new QTableWidget(0, 4, page);
         tab->table->setAccessibleName(QStringLiteral("Breaks per day, last %1 days, newest first").arg(tab->days));
         tab->table->setHorizontalHeaderLabels(
-            {QStringLiteral("Day"), QStringLiteral("Taken"), QStringLiteral("Postponed"), QStringLiteral("Skipped")});
+            {QCoreApplication::translate("THistory_Form", "Day"), QCoreApplication::translate("THistory_Form", "Taken"), QCoreApplication::translate("THistory_Form", "Postponed"), QCoreApplication::translate("THistory_Form", "Skipped")});
         tab->table->verticalHeader()->hide();
         tab->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + fontMetrics().height() / 3);
         tab->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -194,7 +195,7 @@ THistory_Form::THistory_Form(vcl::TComponent* owner)
         row->addWidget(tab->table);
         PC_Spans->addTab(page, spanText(tab->days));
     }
-    LB_Legend = new QLabel(QStringLiteral("Taken: answered OK, or due while you were away (a natural break). "
+    LB_Legend = new QLabel(QCoreApplication::translate("THistory_Form", "Taken: answered OK, or due while you were away (a natural break). "
                                           "Postponed: put off for some minutes. "
                                           "Skipped: closed by its count-down with no answer."),
                            this);
@@ -209,7 +210,7 @@ THistory_Form::THistory_Form(vcl::TComponent* owner)
     layout->addWidget(LB_Problem);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    BT_Close = new QPushButton(QStringLiteral("Close"), this);
+    BT_Close = new QPushButton(QCoreApplication::translate("THistory_Form", "Close"), this);
     BT_Close->setObjectName(QStringLiteral("BT_Close"));
     BT_Close->setDefault(true);
     buttons->addWidget(BT_Close);
@@ -251,11 +252,11 @@ void THistory_Form::Reload()
     const std::optional<std::vector<ReminderEvent>> events = ReadHistory(m_path, &damaged, &error);
     QString problem;
     if (!events)
-        problem = QStringLiteral("The history %1 cannot be read: %2").arg(m_path, error);
+        problem = QCoreApplication::translate("THistory_Form", "The history %1 cannot be read: %2").arg(m_path, error);
     else if (damaged == 1)
-        problem = QStringLiteral("One damaged line of the history was left out.");
+        problem = QCoreApplication::translate("THistory_Form", "One damaged line of the history was left out.");
     else if (damaged > 1)
-        problem = QStringLiteral("%1 damaged lines of the history were left out.").arg(damaged);
+        problem = QCoreApplication::translate("THistory_Form", "%n damaged lines of the history were left out.", nullptr, damaged);
     LB_Problem->setText(problem);
     LB_Problem->setVisible(!problem.isEmpty());
     for (HistoryTab* tab : {&Week, &Month})

@@ -3,30 +3,32 @@
 
 #include "Clock_Form.h"
 
+#include <QCoreApplication>
+
 
 QString PauseLengthText(PauseLength length)
 {
     switch (length) {
     case PauseLength::HalfHour:
-        return QStringLiteral("30 minutes");
+        return QCoreApplication::translate("Pause", "30 minutes");
     case PauseLength::Hour:
-        return QStringLiteral("1 hour");
+        return QCoreApplication::translate("Pause", "1 hour");
     case PauseLength::TwoHours:
-        return QStringLiteral("2 hours");
+        return QCoreApplication::translate("Pause", "2 hours");
     case PauseLength::UntilTomorrow:
         break;
     }
-    return QStringLiteral("Until tomorrow");
+    return QCoreApplication::translate("Pause", "Until tomorrow");
 }
 
 QString PausedUntilTime(vcl::TDateTime until)
 {
     if (vcl::WholeMs(until) % vcl::MSecsPerDay == 0)
-        return QStringLiteral("tomorrow");
+        return QCoreApplication::translate("Pause", "tomorrow");
     return ClockTimeText(until);
 }
 
 QString PausedText(vcl::TDateTime until)
 {
-    return QStringLiteral("Paused until ") + PausedUntilTime(until);
+    return QCoreApplication::translate("Pause", "Paused until %1").arg(PausedUntilTime(until));
 }

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Control.h"
 #include "ProgramIcon.h"
+#include "Translations.h"
 #include "about/About_Form.h"
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/Bitmap.h"
@@ -25,8 +26,10 @@
 #include "services/TrayIcon.h"
 #include "settings/Settings_Form.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QScopeGuard>
 
 #include <cstdio>
@@ -122,6 +125,7 @@ int RunProgram(int argc, char** argv)
     fonts.PlatformStarted();
     const auto fontsLoaded = qScopeGuard([&fonts] { fonts.Wait(); });
     QApplication::setApplicationName(QStringLiteral("Tovra Alarm"));
+    const ProgramTranslation translation(QLocale::system().uiLanguages());
     SetProgramIcon();
     vcl::PreloadStylePictures();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -141,10 +145,10 @@ int RunProgram(int argc, char** argv)
         // A program that has frozen: the user must learn which one, to end it.
         const qint64 pid = services.singleInstance().holderPid();
         const QString text =
-            pid > 0 ? QStringLiteral("Tovra Alarm is already running with %1 (process %2), but does not answer.")
+            pid > 0 ? QCoreApplication::translate("Startup", "Tovra Alarm is already running with %1 (process %2), but does not answer.")
                           .arg(preferencesPath)
                           .arg(pid)
-                    : QStringLiteral("Tovra Alarm is already running with %1, but does not answer.").arg(preferencesPath);
+                    : QCoreApplication::translate("Startup", "Tovra Alarm is already running with %1, but does not answer.").arg(preferencesPath);
         std::fprintf(stderr, "tovra-alarm: %s\n", qUtf8Printable(text));
         const QString platform = QGuiApplication::platformName();
         if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))

@@ -154,7 +154,7 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     LB_AutodismissTime->move(8, 19);
 
     Panel2 = new QFrame(PN_bottom);
-    BT_OK = new QPushButton(QStringLiteral("OK"), Panel2);
+    BT_OK = new QPushButton(tr("OK"), Panel2);
     BT_OK->setGeometry(46, 6, 75, 25);
     BT_OK->setFont(windowFont(QStringLiteral("MS Sans Serif"), 13));
     BT_OK->setDefault(true);
@@ -167,14 +167,14 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     });
 
     // In the strip left of OK's holder, so that OK keeps its place.
-    BT_Postpone = new QPushButton(QStringLiteral("Postpone"), PN_bottom);
+    BT_Postpone = new QPushButton(tr("Postpone"), PN_bottom);
     BT_Postpone->setFont(BT_OK->font());
     BT_Postpone->setFocusPolicy(Qt::NoFocus);
     BT_Postpone->setAutoDefault(false);
     MN_Postpone = new QMenu(this);
     MN_Postpone->setObjectName(QStringLiteral("MN_Postpone"));
     for (const int minutes : PostponeChoices)
-        vcl::Connect(MN_Postpone->addAction(vcl::Format(QStringLiteral("%d minutes"), {minutes})), &QAction::triggered,
+        vcl::Connect(MN_Postpone->addAction(tr("%n minutes", nullptr, minutes)), &QAction::triggered,
                      this, [this, minutes] { Postpone(minutes); });
     vcl::Connect(BT_Postpone, &QPushButton::clicked, this, [this] { BT_PostponeClick(this); });
 
@@ -236,9 +236,9 @@ void TAlarm_Form::FormShow(vcl::TObject*)
 {
     const TAlarmSetting* alarm = currentAlarm();
 
-    TimeLB->setText(QStringLiteral("It is now ") + vcl::FormatDateTime(QStringLiteral("tt"), vcl::Time()));
+    TimeLB->setText(tr("It is now %1").arg(vcl::FormatDateTime(QStringLiteral("tt"), vcl::Time())));
     MessageLB->setText(alarm ? alarm->FMessage : QString());
-    NextLB->setText(alarm ? vcl::Format(QStringLiteral("Next alarm in %d minute(s)"), {alarm->FInterval}) : QString());
+    NextLB->setText(alarm ? tr("Next alarm in %n minute(s)", nullptr, alarm->FInterval) : QString());
 
     TM_DismissTimer->SetInterval(1000);
     TM_DismissTimer->SetEnabled(true);
@@ -252,7 +252,7 @@ void TAlarm_Form::FormShow(vcl::TObject*)
 
     if (alarm && alarm->FAutoDismiss) {
         FCountdown = alarm->FDismissSeconds;
-        LB_AutodismissTime->setText(QStringLiteral("Auto Dismiss in ") + QString::number(FCountdown));
+        LB_AutodismissTime->setText(tr("Auto Dismiss in %1").arg(FCountdown));
     } else {
         FCountdown = -1;
         LB_AutodismissTime->clear();
@@ -433,7 +433,7 @@ void TAlarm_Form::TM_DismissTimerTimer(vcl::TObject*)
 
     if (FCountdown > 0) {
         --FCountdown;
-        LB_AutodismissTime->setText(QStringLiteral("Auto Dismiss in ") + QString::number(FCountdown));
+        LB_AutodismissTime->setText(tr("Auto Dismiss in %1").arg(FCountdown));
         LB_AutodismissTime->adjustSize();
         const TAlarmSetting* alarm = currentAlarm();
         if (FCountdown <= 0 && alarm && alarm->FAutoDismiss) {

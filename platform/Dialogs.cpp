@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Dialogs.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -76,13 +77,13 @@ QString StandardCaption(TMsgDlgType type)
 {
     switch (type) {
     case TMsgDlgType::mtWarning:
-        return QStringLiteral("Warning");
+        return QCoreApplication::translate("Dialogs", "Warning");
     case TMsgDlgType::mtError:
-        return QStringLiteral("Error");
+        return QCoreApplication::translate("Dialogs", "Error");
     case TMsgDlgType::mtInformation:
-        return QStringLiteral("Information");
+        return QCoreApplication::translate("Dialogs", "Information");
     case TMsgDlgType::mtConfirmation:
-        return QStringLiteral("Confirm");
+        return QCoreApplication::translate("Dialogs", "Confirm");
     }
     return {};
 }

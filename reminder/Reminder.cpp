@@ -5,6 +5,8 @@
 #include "platform/Controls.h"
 #include "services/PresenceSource.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,9 +90,18 @@ Reminder::~Reminder()
         setHoldSource(static_cast<HoldKind>(kind), nullptr);
 }
 
+QString HoldReasonText(const QString& reasons)
+{
+    // The sources give their reasons in English, as the history and the status record them.
+    QStringList shown = reasons.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    for (QString& reason : shown)
+        reason = QCoreApplication::translate("HoldSource", reason.toUtf8().constData());
+    return shown.join(QCoreApplication::translate("HoldSource", ", "));
+}
+
 QString HeldText(const QString& reason)
 {
-    return QStringLiteral("Held: ") + reason;
+    return QCoreApplication::translate("Reminder", "Held: %1").arg(HoldReasonText(reason));
 }
 
 void Reminder::setOptions(const ReminderOptions& options)

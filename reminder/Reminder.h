@@ -135,6 +135,8 @@ struct HeadsUpDue
 };
 
 /** The taskbar's and tray's text of a hold: "Held: in a call". */
+/** Reasons as the sources give them (", " between), in the user's language. */
+QString HoldReasonText(const QString& reasons);
 QString HeldText(const QString& reason);
 
 /** The reminder without its windows: the alarms and the current one, the options, a pause, a

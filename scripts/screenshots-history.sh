@@ -36,19 +36,21 @@ for ago in $(seq 29 -1 0); do
 done >"$history"
 
 e2e_start_desktop
+export LANGUAGE=${SHOT_LANGUAGE:-en}
+case $LANGUAGE in de) history_title=Verlauf ;; fr) history_title=Historique ;; *) history_title=History ;; esac
 e2e_start_app QT_SCALE_FACTOR="$scale"
 clock=$(e2e_wait_window Tovra) || e2e_fail "no clock window"
 sleep 2
 xdotool mousemove --window "$clock" "$((40 * scale))" "$((20 * scale))" click 3
 sleep 0.5
 xdotool key h
-window=$(e2e_wait_window History 10) || e2e_fail "the menu's History opened no window"
+window=$(e2e_wait_window "$history_title" 10) || e2e_fail "the menu's History opened no window"
 sleep 0.8
 shot "$window" history
 xdotool key ctrl+Tab
 sleep 0.5
 shot "$window" history-month
-e2e_close_window History
+e2e_close_window "$history_title"
 sleep 0.3
 e2e_close_window Tovra
 e2e_wait_exit 0

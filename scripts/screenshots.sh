@@ -3,6 +3,7 @@
 # Screenshots of the four windows under a private Xvfb with openbox, for the README.
 #   scripts/screenshots.sh [build/tovra-alarm] [docs/screenshots]
 # With SCALE=2 the program runs at QT_SCALE_FACTOR 2 and the files are named clock@2x.png and so on.
+# With SHOT_LANGUAGE=de or fr the windows are shown in that language (give it an output folder of its own).
 # Needs ImageMagick's `import` (apt-get install imagemagick).
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(readlink -f "${2:-$here/../docs/screenshots}")
@@ -12,6 +13,12 @@ set -- "${1:-$here/../build/tovra-alarm}"
 source "$here/../tests/e2e/tray_lib.sh"
 
 scale=${SCALE:-1}
+export LANGUAGE=${SHOT_LANGUAGE:-en}
+case $LANGUAGE in
+de) settings_title="Tovra Alarm – Einstellungen" ;;
+fr) settings_title="Paramètres de Tovra Alarm" ;;
+*) settings_title="Tovra Alarm Settings" ;;
+esac
 suffix=
 [ "$scale" = 1 ] || suffix="@${scale}x"
 shot() { import -frame -window "$1" "$out/$2$suffix.png"; echo "$out/$2$suffix.png"; }
@@ -26,7 +33,7 @@ sleep 2.5
 shot "$clock" clock
 
 click_clock 14 42
-settings=$(e2e_wait_window "Tovra Alarm Settings" 10) || e2e_fail "no settings dialog"
+settings=$(e2e_wait_window "$settings_title" 10) || e2e_fail "no settings dialog"
 e2e_select_first_alarm "$settings"
 sleep 0.3
 shot "$settings" settings
@@ -37,7 +44,7 @@ sleep 1.2
 shot "$alarm" alarm
 e2e_close_window "Tovra Alarm"
 sleep 0.5
-e2e_close_window "Tovra Alarm Settings"
+e2e_close_window "$settings_title"
 sleep 0.5
 
 click_clock 74 42

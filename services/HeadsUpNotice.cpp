@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "HeadsUpNotice.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -89,7 +90,7 @@ private:
         hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tovra-alarm"));
         // No expiry of its own: it is closed when the alarm fires or is no longer due.
         call << QStringLiteral("Tovra Alarm") << m_id << QString() << QStringLiteral("Tovra Alarm") << *m_wanted
-             << QStringList{kPostponeKey, QStringLiteral("Postpone 5 minutes")} << hints << 0;
+             << QStringList{kPostponeKey, QCoreApplication::translate("HeadsUpNotice", "Postpone 5 minutes")} << hints << 0;
         m_sent = *m_wanted;
         m_waiting = true;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);

@@ -3,6 +3,7 @@
 
 #include "platform/DateTime.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QDir>
 #include <QFile>
@@ -120,7 +121,7 @@ public:
             const_cast<CalendarHoldSource*>(this)->expand(now);
         for (const Span& span : m_spans)
             if (span.startMs <= now && now < span.endMs)
-                return QStringLiteral("in a meeting");
+                return QStringLiteral(QT_TRANSLATE_NOOP("HoldSource", "in a meeting"));
         return {};
     }
 

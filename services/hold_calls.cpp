@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "HoldSources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,7 +107,7 @@ public:
             startPulse();
     }
 
-    QString reason() const override { return m_microphone || m_camera ? QStringLiteral("in a call") : QString(); }
+    QString reason() const override { return m_microphone || m_camera ? QStringLiteral(QT_TRANSLATE_NOOP("HoldSource", "in a call")) : QString(); }
 
 private:
     /** inotify watches on each camera for opens and closes, and on its folder for new cameras. */

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "HoldSources.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -76,7 +77,7 @@ public:
 
     QString reason() const override
     {
-        return m_bannersOff || m_inhibited ? QStringLiteral("do not disturb") : QString();
+        return m_bannersOff || m_inhibited ? QStringLiteral(QT_TRANSLATE_NOOP("HoldSource", "do not disturb")) : QString();
     }
 
     bool available() const override { return QDBusConnection::sessionBus().isConnected(); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "HoldSources.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
 
@@ -39,7 +40,7 @@ public:
         m_fullScreen = activeIsFullScreen();
     }
 
-    QString reason() const override { return m_fullScreen ? QStringLiteral("full screen") : QString(); }
+    QString reason() const override { return m_fullScreen ? QStringLiteral(QT_TRANSLATE_NOOP("HoldSource", "full screen")) : QString(); }
     bool available() const override { return !m_failed && !qEnvironmentVariableIsEmpty("DISPLAY"); }
 
 private:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "HoldSources.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -91,9 +92,9 @@ public:
     QString reason() const override
     {
         if (m_asleep)
-            return QStringLiteral("asleep");
+            return QStringLiteral(QT_TRANSLATE_NOOP("HoldSource", "asleep"));
         if (m_locked || m_saverActive)
-            return QStringLiteral("screen locked");
+            return QStringLiteral(QT_TRANSLATE_NOOP("HoldSource", "screen locked"));
         return {};
     }
 

@@ -10,6 +10,7 @@
 #include "reminder/PreferencesStore.h"
 #include "reminder/Reminder.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -40,12 +41,20 @@ TSettings* Settings = nullptr;
 
 namespace
 {
-const QStringList CaptionModes = {
-    QStringLiteral("Application Name"),
-    QStringLiteral("Current Time"),
-    QStringLiteral("Time of next alarm"),
-    QStringLiteral("Time til next alarm"),
+const char* const CaptionModes[] = {
+    QT_TRANSLATE_NOOP("TSettings", "Application Name"),
+    QT_TRANSLATE_NOOP("TSettings", "Current Time"),
+    QT_TRANSLATE_NOOP("TSettings", "Time of next alarm"),
+    QT_TRANSLATE_NOOP("TSettings", "Time til next alarm"),
 };
+
+QStringList captionModes()
+{
+    QStringList modes;
+    for (const char* mode : CaptionModes)
+        modes << QCoreApplication::translate("TSettings", mode);
+    return modes;
+}
 
 // Week-day bits of the record, in the order of the editor's boxes Monday .. Sunday.
 constexpr int MondayBit = 1;
@@ -160,7 +169,7 @@ TSettings::TSettings(vcl::TComponent* owner)
     , m_model(m_ownModel ? m_ownModel.get() : programModel())
     , FCurrentAlarm(m_model->currentAlarm())
 {
-    SetCaption(QStringLiteral("Tovra Alarm Settings"));
+    SetCaption(tr("Tovra Alarm Settings"));
     SetBorderStyle(vcl::TBorderStyle::bsDialog);
     SetClientSize(427, 389);
     Font()->SetName(QStringLiteral("MS Sans Serif"));
@@ -172,7 +181,7 @@ TSettings::TSettings(vcl::TComponent* owner)
 
     DL_SelectPicture = new vcl::TOpenDialog(this);
     DL_SelectPicture->SetName(QStringLiteral("DL_SelectPicture"));
-    DL_SelectPicture->SetFilter(QStringLiteral("Bitmap Files|*.bmp"));
+    DL_SelectPicture->SetFilter(tr("Bitmap Files|*.bmp"));
     DL_SelectPicture->SetDefaultExt(QStringLiteral("*.bmp"));
     DL_SelectPicture->SetOptions(vcl::ofHideReadOnly | vcl::ofPathMustExist | vcl::ofFileMustExist);
 
@@ -198,94 +207,94 @@ TSettings::TSettings(vcl::TComponent* owner)
     PC_Pages = place(new QStackedWidget(this), 0, 0, 427, 389);
     PC_Pages->setContentsMargins(4, 4, 4, 4);
     TS_Alarms = new QWidget(PC_Pages);
-    TS_Alarms->setWindowTitle(QStringLiteral("Alarms"));
+    TS_Alarms->setWindowTitle(tr("Alarms"));
     PC_Pages->addWidget(TS_Alarms);
 
-    GroupBox3 = place(new QGroupBox(QStringLiteral("Alarms"), TS_Alarms), 0, 0, 417, 281);
+    GroupBox3 = place(new QGroupBox(tr("Alarms"), TS_Alarms), 0, 0, 417, 281);
     AlarmList = place(new vcl::TCheckListBox(GroupBox3), 8, 16, 401, 233);
     AlarmList->SetItems(m_model->alarms());
-    BT_Add = button(GroupBox3, QStringLiteral("Add"), 128, 256);
-    BT_Remove = button(GroupBox3, QStringLiteral("Remove"), 272, 256);
+    BT_Add = button(GroupBox3, tr("Add"), 128, 256);
+    BT_Remove = button(GroupBox3, tr("Remove"), 272, 256);
     BT_Remove->setEnabled(false);
-    BT_Test = button(GroupBox3, QStringLiteral("Test"), 344, 256);
+    BT_Test = button(GroupBox3, tr("Test"), 344, 256);
 
     TS_AlarmDetail = new QWidget(PC_Pages);
-    TS_AlarmDetail->setWindowTitle(QStringLiteral("Alarm Detail"));
+    TS_AlarmDetail->setWindowTitle(tr("Alarm Detail"));
     PC_Pages->addWidget(TS_AlarmDetail);
 
-    GroupBox1 = place(new QGroupBox(QStringLiteral("Alarm Image"), TS_AlarmDetail), 0, 168, 417, 188);
-    GB_Timing = place(new QGroupBox(QStringLiteral("Timing"), TS_AlarmDetail), 0, 0, 417, 105);
-    Label3 = label(GB_Timing, QStringLiteral("Start"), 8, 24, 22);
+    GroupBox1 = place(new QGroupBox(tr("Alarm Image"), TS_AlarmDetail), 0, 168, 417, 188);
+    GB_Timing = place(new QGroupBox(tr("Timing"), TS_AlarmDetail), 0, 0, 417, 105);
+    Label3 = label(GB_Timing, tr("Start"), 8, 24, 22);
     ED_TimeStart = place(new vcl::TDateTimePicker(GB_Timing), 8, 37, 89, 21);
-    ED_TimeStart->setToolTip(QStringLiteral("Time to Start Alarm signals"));
-    CB_Repeating = checkBox(GB_Timing, QStringLiteral("Repeating"), 107, 7, 68);
+    ED_TimeStart->setToolTip(tr("Time to Start Alarm signals"));
+    CB_Repeating = checkBox(GB_Timing, tr("Repeating"), 107, 7, 68);
     GB_Repeating = place(new TitledByGroupBox(GB_Timing, CB_Repeating), 101, 10, 161, 57);
     CB_Repeating->raise(); // drawn over the group's top edge as its title
-    Label2 = label(GB_Repeating, QStringLiteral("End Time"), 64, 13, 45);
-    Label4 = label(GB_Repeating, QStringLiteral("Repeat"), 8, 13, 35);
+    Label2 = label(GB_Repeating, tr("End Time"), 64, 13, 45);
+    Label4 = label(GB_Repeating, tr("Repeat"), 8, 13, 35);
     ED_TimeEnd = place(new vcl::TDateTimePicker(GB_Repeating), 64, 26, 89, 21);
-    ED_TimeEnd->setToolTip(QStringLiteral("Time to end Alarm signals"));
+    ED_TimeEnd->setToolTip(tr("Time to end Alarm signals"));
     ED_TimeEnd->setEnabled(false);
     vcl::SetControlColor(ED_TimeEnd, vcl::clBtnFace);
     ED_Interval = place(new vcl::TSpinEdit(GB_Repeating), 8, 26, 49, 22);
-    ED_Interval->setToolTip(QStringLiteral("Minutes between alarms"));
+    ED_Interval->setToolTip(tr("Minutes between alarms"));
     ED_Interval->SetMinValue(1);
     ED_Interval->SetMaxValue(600);
     ED_Interval->SetValue(15);
-    ED_Interval->SetSuffix(QStringLiteral("min"));
+    ED_Interval->SetSuffix(tr("min"));
     ED_Interval->setEnabled(false);
     vcl::SetControlColor(ED_Interval, vcl::clBtnFace);
 
-    GB_Message = place(new QGroupBox(QStringLiteral("Message"), TS_AlarmDetail), 0, 104, 417, 65);
+    GB_Message = place(new QGroupBox(tr("Message"), TS_AlarmDetail), 0, 104, 417, 65);
     ED_Message = place(new QLineEdit(GB_Message), 8, 14, 401, 21);
-    ED_Message->setToolTip(QStringLiteral("Alarm Message"));
+    ED_Message->setToolTip(tr("Alarm Message"));
     // The store reads back at most 1023 characters of a value: a longer message would be cut at the
     // next start, so the field takes no more and says so where the rest is refused.
     ED_Message->setMaxLength(1023);
     vcl::Connect(ED_Message, &QLineEdit::inputRejected, this, [this] {
         if (ED_Message->text().size() >= ED_Message->maxLength())
             QToolTip::showText(ED_Message->mapToGlobal(QPoint(0, ED_Message->height())),
-                               QStringLiteral("A message holds at most 1023 characters."), ED_Message);
+                               tr("A message holds at most 1023 characters."), ED_Message);
     });
-    CB_Dismiss = checkBox(GB_Message, QStringLiteral("Auto Dismiss"), 280, 42, 81);
-    CB_Dismiss->setToolTip(QStringLiteral("Should this Alarm automatically dismiss itself?"));
+    CB_Dismiss = checkBox(GB_Message, tr("Auto Dismiss"), 280, 42, 81);
+    CB_Dismiss->setToolTip(tr("Should this Alarm automatically dismiss itself?"));
     ED_Dismiss = place(new vcl::TSpinEdit(GB_Message), 368, 40, 41, 22);
-    ED_Dismiss->setToolTip(QStringLiteral("How many seconds before Alarm is dismissed?"));
+    ED_Dismiss->setToolTip(tr("How many seconds before Alarm is dismissed?"));
     ED_Dismiss->SetMinValue(1);
     ED_Dismiss->SetMaxValue(999);
     ED_Dismiss->SetValue(1);
-    ED_Dismiss->SetSuffix(QStringLiteral("s"));
+    ED_Dismiss->SetSuffix(tr("s"));
     vcl::SetControlColor(ED_Dismiss, vcl::clWindow);
 
-    CB_Monday = checkBox(GB_Timing, QStringLiteral("Monday"), 272, 16, 73);
-    CB_Tuesday = checkBox(GB_Timing, QStringLiteral("Tuesday"), 272, 32, 73);
-    CB_Wednesday = checkBox(GB_Timing, QStringLiteral("Wednesday"), 272, 48, 81);
-    CB_Thursday = checkBox(GB_Timing, QStringLiteral("Thursday"), 272, 64, 73);
-    CB_Friday = checkBox(GB_Timing, QStringLiteral("Friday"), 272, 80, 73);
-    CB_Saturday = checkBox(GB_Timing, QStringLiteral("Saturday"), 352, 16, 60);
-    CB_Sunday = checkBox(GB_Timing, QStringLiteral("Sunday"), 352, 32, 57);
+    CB_Monday = checkBox(GB_Timing, tr("Monday"), 272, 16, 73);
+    CB_Tuesday = checkBox(GB_Timing, tr("Tuesday"), 272, 32, 73);
+    CB_Wednesday = checkBox(GB_Timing, tr("Wednesday"), 272, 48, 81);
+    CB_Thursday = checkBox(GB_Timing, tr("Thursday"), 272, 64, 73);
+    CB_Friday = checkBox(GB_Timing, tr("Friday"), 272, 80, 73);
+    CB_Saturday = checkBox(GB_Timing, tr("Saturday"), 352, 16, 60);
+    CB_Sunday = checkBox(GB_Timing, tr("Sunday"), 352, 32, 57);
 
     BT_ChoosePicture = place(new QToolButton(GroupBox1), 104, 116, 64, 21);
-    BT_ChoosePicture->setText(QStringLiteral("Choose ..."));
+    BT_ChoosePicture->setText(tr("Choose ..."));
     BT_ChoosePicture->setAutoRaise(true);
-    BT_Revert = button(TS_AlarmDetail, QStringLiteral("Revert"), 280, 360);
+    BT_Revert = button(TS_AlarmDetail, tr("Revert"), 280, 360);
     BT_Revert->setEnabled(false);
-    BT_Save = button(TS_AlarmDetail, QStringLiteral("Save"), 208, 360);
+    BT_Save = button(TS_AlarmDetail, tr("Save"), 208, 360);
     BT_Save->setEnabled(false);
-    BT_Cancel = button(TS_AlarmDetail, QStringLiteral("Cancel"), 352, 360);
+    BT_Cancel = button(TS_AlarmDetail, tr("Cancel"), 352, 360);
     BT_Cancel->setEnabled(false);
 
-    GB_Settings = place(new QGroupBox(QStringLiteral("Settings"), TS_Alarms), 0, 280, 417, 97);
+    GB_Settings = place(new QGroupBox(tr("Settings"), TS_Alarms), 0, 280, 417, 97);
     WindowCaptionRG = place(new vcl::TRadioGroup(GB_Settings), 144, 16, 129, 73);
-    WindowCaptionRG->SetCaption(QStringLiteral("Window"));
-    WindowCaptionRG->SetItems(CaptionModes);
+    WindowCaptionRG->SetCaption(tr("Window"));
+    WindowCaptionRG->SetItems(captionModes());
     WindowCaptionRG->SetItemIndex(2);
     ApplicationCaptionRG = place(new vcl::TRadioGroup(GB_Settings), 8, 16, 129, 73);
-    ApplicationCaptionRG->SetCaption(QStringLiteral("Taskbar"));
-    ApplicationCaptionRG->SetItems(CaptionModes);
+    ApplicationCaptionRG->SetCaption(tr("Taskbar"));
+    ApplicationCaptionRG->SetItems(captionModes());
     ApplicationCaptionRG->SetItemIndex(3);
-    CurrentStatusGB = place(new QGroupBox(QStringLiteral("Alert Settings"), GB_Settings), 280, 16, 129, 73);
-    BT_Edit = button(GroupBox3, QStringLiteral("Edit"), 200, 256);
+    CurrentStatusGB = place(new QGroupBox(tr("Alert Settings"), GB_Settings), 280, 16, 129, 73);
+    BT_Edit = button(GroupBox3, tr("Edit"), 200, 256);
     LB_NextAt = label(GroupBox3, QString(), 8, 256, 105);
 
     PA_Image = place(new QFrame(GroupBox1), 178, 9, 234, 175);
@@ -295,13 +304,13 @@ TSettings::TSettings(vcl::TComponent* owner)
     new PanelOutline(PA_Image);
     ED_Picture = place(new QPlainTextEdit(GroupBox1), 8, 24, 161, 89);
 
-    LB_NextAlarm = label(CurrentStatusGB, QStringLiteral("Time of Next Alarm"), 2, 58, 125);
+    LB_NextAlarm = label(CurrentStatusGB, tr("Time of Next Alarm"), 2, 58, 125);
     LB_NextAlarm->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    CB_AlarmInFront = checkBox(CurrentStatusGB, QStringLiteral("Alarm In Front"), 8, 16, 97);
-    CB_Agressive = checkBox(CurrentStatusGB, QStringLiteral("Agressive"), 24, 32, 97);
+    CB_AlarmInFront = checkBox(CurrentStatusGB, tr("Alarm In Front"), 8, 16, 97);
+    CB_Agressive = checkBox(CurrentStatusGB, tr("Agressive"), 24, 32, 97);
 
     // In the label's place, which shows nothing for an alarm just removed.
-    BT_Undo = button(GroupBox3, QStringLiteral("Undo"), 8, 256);
+    BT_Undo = button(GroupBox3, tr("Undo"), 8, 256);
     BT_Undo->setVisible(false);
     TM_Undo = new vcl::TTimer(this);
     TM_Undo->SetName(QStringLiteral("TM_Undo"));
@@ -412,8 +421,8 @@ void TSettings::ArrangeControls()
                                                vcl::EncodeDate(2024, month, 28) + vcl::EncodeTime(hour, 58, 0, 0));
     const QSize nextAt(std::max(105, widestText(LB_NextAt, nextAtTexts) + 2),
                        std::max(13, LB_NextAt->fontMetrics().height() + 1));
-    const QStringList nextAlarmTexts = {LB_NextAlarm->text(), QStringLiteral("Time of Next Alarm"),
-                                        QStringLiteral("No Alarm Set"),
+    const QStringList nextAlarmTexts = {LB_NextAlarm->text(), tr("Time of Next Alarm"),
+                                        tr("No Alarm Set"),
                                         vcl::FormatDateTime(QStringLiteral("tt"), vcl::EncodeTime(10, 58, 58, 0)),
                                         vcl::FormatDateTime(QStringLiteral("tt"), vcl::EncodeTime(22, 58, 58, 0))};
     const QSize nextAlarm(std::max(125, widestText(LB_NextAlarm, nextAlarmTexts) + 2),
@@ -906,7 +915,7 @@ bool TSettings::EditLeftByClose()
     if (!EditorChanged())
         return true;
     const vcl::TMsgDlgBtn answer =
-        vcl::MessageDlg(QStringLiteral("This alarm has changes that are not saved. Save them before closing?"),
+        vcl::MessageDlg(tr("This alarm has changes that are not saved. Save them before closing?"),
                         vcl::TMsgDlgType::mtConfirmation,
                         {vcl::TMsgDlgBtn::mbSave, vcl::TMsgDlgBtn::mbDiscard, vcl::TMsgDlgBtn::mbCancel},
                         vcl::TMsgDlgBtn::mbSave);
@@ -1155,7 +1164,7 @@ void TSettings::BT_RemoveClick(vcl::TObject*)
         // The time shown belonged to the alarm just removed.
         UpdateSelection();
         if (FRemoved) {
-            BT_Undo->setToolTip(QStringLiteral("Put back the alarm just removed: %1").arg(alarm->Describe()));
+            BT_Undo->setToolTip(tr("Put back the alarm just removed: %1").arg(alarm->Describe()));
             ShowUndo(true);
             TM_Undo->SetInterval(UndoMs);
             TM_Undo->SetEnabled(true);
@@ -1275,7 +1284,7 @@ void TSettings::BT_ChoosePictureClick(vcl::TObject*)
 {
     // Every format that loads is offered. The image plugins are asked here, when the user opens the
     // dialog, not while the program starts.
-    DL_SelectPicture->SetFilter(vcl::PictureFileFilter(QStringLiteral("Bitmap Files|*.bmp")));
+    DL_SelectPicture->SetFilter(vcl::PictureFileFilter(tr("Bitmap Files|*.bmp")));
     if (!DL_SelectPicture->Execute())
         return;
     ED_Picture->setPlainText(DL_SelectPicture->FileName());

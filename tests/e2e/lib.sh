@@ -19,6 +19,8 @@ export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
+# The program speaks English here: the scenarios find its windows by their titles.
+export LANGUAGE=en
 unset WAYLAND_DISPLAY SESSION_MANAGER
 E2E_PIDS=()
 E2E_APP_PID=

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+#include "ProgramWindows.h"
+
+#include "app/Translations.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+
+#include <optional>
+
+using namespace vcl;
+
+namespace
+{
+
+TEST(TranslationLanguage, TheFirstLanguageThatIsEnglishOrTranslatedWins)
+{
+    struct Case
+    {
+        QStringList languages;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("de-DE"), QStringLiteral("en-US")}, QStringLiteral("de")},
+        {{QStringLiteral("fr"), QStringLiteral("de")}, QStringLiteral("fr")},
+        {{QStringLiteral("fr-CA")}, QStringLiteral("fr")},
+        {{QStringLiteral("de_AT.UTF-8")}, QStringLiteral("de")},
+        // A language with no translation gives way to the next one.
+        {{QStringLiteral("es-ES"), QStringLiteral("de-DE")}, QStringLiteral("de")},
+        // English before a translated language: English, with nothing loaded.
+        {{QStringLiteral("en-GB"), QStringLiteral("de-DE")}, QString()},
+        {{QStringLiteral("C")}, QString()},
+        {{QStringLiteral("es-ES")}, QString()},
+        {{}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.languages.join(u':').toStdString());
+        EXPECT_EQ(TranslationLanguage(c.languages), c.expected);
+    }
+}
+
+TEST(TranslationLanguage, TheProgramReadsLanguageBeforeTheLocaleVariables)
+{
+    struct Case
+    {
+        QList<std::pair<QString, QString>> environment;
+        QString expected; // language|a program text|a text of Qt's
+    };
+    const Case cases[] = {
+        {{{QStringLiteral("LANGUAGE"), QStringLiteral("fr:de")}, {QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8")}},
+         QStringLiteral("fr|&Quitter|Annuler")},
+        {{{QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8")}}, QStringLiteral("de|&Beenden|Abbrechen")},
+        {{{QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8")}, {QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8")}},
+         QStringLiteral("fr|&Quitter|Annuler")},
+        {{{QStringLiteral("LANGUAGE"), QStringLiteral("C")}, {QStringLiteral("LANG"), QStringLiteral("C")}},
+         QStringLiteral("|E&xit|Cancel")},
+        {{{QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}}, QStringLiteral("|E&xit|Cancel")},
+        {{}, QStringLiteral("|E&xit|Cancel")},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            environment.remove(QString::fromLatin1(name));
+        QStringList shown;
+        for (const auto& [name, value] : c.environment) {
+            environment.insert(name, value);
+            shown << name + u'=' + value;
+        }
+        SCOPED_TRACE(shown.join(u' ').toStdString());
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(TOVRA_LANGUAGE_PROBE), {});
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), c.expected);
+    }
+}
+
+class TranslatedWindows : public ProgramWindows
+{
+protected:
+    void TearDown() override
+    {
+        ProgramWindows::TearDown();
+        m_translation.reset();
+    }
+
+    void openIn(const QStringList& languages)
+    {
+        m_translation.emplace(languages);
+        openWindows();
+    }
+
+    std::optional<ProgramTranslation> m_translation;
+};
+
+struct WindowTexts
+{
+    const char* name;
+    QStringList languages;
+    QStringList clockMenu; // its first items
+    QString settingsCaption, saveButton, postponeButton;
+    QStringList postponeMenu;
+    QString nextInOneMinute, nextInFifteen;
+};
+
+TEST_F(TranslatedWindows, DialogMenusAndAlarmWindowSpeakTheUsersLanguageWithItsPluralForms)
+{
+    const WindowTexts cases[] = {
+        {"English", {QStringLiteral("en-US")},
+         {QStringLiteral("&Settings"), QStringLiteral("&Minimize"), QStringLiteral("&Reset Alarm"), QStringLiteral("&About"),
+          QStringLiteral("-"), QStringLiteral("E&xit")},
+         QStringLiteral("Tovra Alarm Settings"), QStringLiteral("Save"), QStringLiteral("Postpone"),
+         {QStringLiteral("5 minutes"), QStringLiteral("10 minutes"), QStringLiteral("15 minutes")},
+         QStringLiteral("Next alarm in 1 minute(s)"), QStringLiteral("Next alarm in 15 minute(s)")},
+        {"C", {QStringLiteral("C")},
+         {QStringLiteral("&Settings"), QStringLiteral("&Minimize"), QStringLiteral("&Reset Alarm"), QStringLiteral("&About"),
+          QStringLiteral("-"), QStringLiteral("E&xit")},
+         QStringLiteral("Tovra Alarm Settings"), QStringLiteral("Save"), QStringLiteral("Postpone"),
+         {QStringLiteral("5 minutes"), QStringLiteral("10 minutes"), QStringLiteral("15 minutes")},
+         QStringLiteral("Next alarm in 1 minute(s)"), QStringLiteral("Next alarm in 15 minute(s)")},
+        {"German", {QStringLiteral("de-DE")},
+         {QStringLiteral("&Einstellungen"), QStringLiteral("&Minimieren"), QStringLiteral("Alarm &zurücksetzen"),
+          QStringLiteral("Übe&r"), QStringLiteral("-"), QStringLiteral("&Beenden")},
+         QStringLiteral("Tovra Alarm – Einstellungen"), QStringLiteral("Speichern"), QStringLiteral("Verschieben"),
+         {QStringLiteral("5 Minuten"), QStringLiteral("10 Minuten"), QStringLiteral("15 Minuten")},
+         QStringLiteral("Nächster Alarm in 1 Minute"), QStringLiteral("Nächster Alarm in 15 Minuten")},
+        {"French", {QStringLiteral("fr-FR")},
+         {QStringLiteral("Para&mètres"), QStringLiteral("Réd&uire"), QStringLiteral("&Réinitialiser l'alarme"),
+          QStringLiteral("À &propos"), QStringLiteral("-"), QStringLiteral("&Quitter")},
+         QStringLiteral("Paramètres de Tovra Alarm"), QStringLiteral("Enregistrer"), QStringLiteral("Reporter"),
+         {QStringLiteral("5 minutes"), QStringLiteral("10 minutes"), QStringLiteral("15 minutes")},
+         QStringLiteral("Prochaine alarme : 1 min"), QStringLiteral("Prochaine alarme : 15 min")},
+    };
+    for (const WindowTexts& c : cases) {
+        SCOPED_TRACE(c.name);
+        openIn(c.languages);
+        EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main).mid(0, c.clockMenu.size()), c.clockMenu);
+        EXPECT_EQ(Settings->Caption(), c.settingsCaption);
+        EXPECT_EQ(Settings->BT_Save->text(), c.saveButton);
+        EXPECT_EQ(Alarm_Form->BT_Postpone->text(), c.postponeButton);
+        EXPECT_EQ(VisibleMenuTexts(Alarm_Form->MN_Postpone), c.postponeMenu);
+        for (const auto& [interval, expected] : {std::pair{1, c.nextInOneMinute}, std::pair{15, c.nextInFifteen}}) {
+            Settings->AlarmList->Clear();
+            addAlarm(kMonday + EncodeTime(10, 0, 0, 0), interval);
+            Settings->UpdateCurrentAlarm();
+            Alarm_Form->show();
+            EXPECT_EQ(Alarm_Form->NextLB->text(), expected);
+            Alarm_Form->hide();
+        }
+        closeWindows();
+        m_translation.reset();
+    }
+}
+
+TEST_F(TranslatedWindows, PluralsOfTheMenusAndTheTrayFollowEachLanguage)
+{
+    struct Case
+    {
+        QStringList languages;
+        int count;
+        const char* context;
+        const char* source;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("en")}, 1, "TMain_Form", "Heads-up %n seconds before", QStringLiteral("Heads-up 1 seconds before")},
+        {{QStringLiteral("de")}, 1, "TMain_Form", "Heads-up %n seconds before", QStringLiteral("Vorwarnung 1 Sekunde vorher")},
+        {{QStringLiteral("de")}, 30, "TMain_Form", "Heads-up %n seconds before", QStringLiteral("Vorwarnung 30 Sekunden vorher")},
+        {{QStringLiteral("fr")}, 1, "TMain_Form", "Heads-up %n seconds before", QStringLiteral("Prévenir 1 seconde avant")},
+        {{QStringLiteral("fr")}, 30, "TMain_Form", "Heads-up %n seconds before", QStringLiteral("Prévenir 30 secondes avant")},
+        {{QStringLiteral("en")}, 7, "THistory_Form", "Last %n days", QStringLiteral("Last 7 days")},
+        {{QStringLiteral("de")}, 7, "THistory_Form", "Last %n days", QStringLiteral("Letzte 7 Tage")},
+        {{QStringLiteral("fr")}, 30, "THistory_Form", "Last %n days", QStringLiteral("30 derniers jours")},
+        {{QStringLiteral("en")}, 2, "ClockTray", "%n days %1", QStringLiteral("2 days %1")},
+        {{QStringLiteral("fr")}, 2, "ClockTray", "%n days %1", QStringLiteral("2 jours %1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.languages.join(u':').toStdString() + " " + std::to_string(c.count));
+        const ProgramTranslation translation(c.languages);
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source, nullptr, c.count), c.expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,674 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+    <context>
+        <name>ClockTray</name>
+        <message>
+            <source>1 day %1</source>
+            <translation>1 jour %1</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n days %1</source>
+            <translation>
+                <numerusform>%n jour %1</numerusform>
+                <numerusform>%n jours %1</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>Dialogs</name>
+        <message>
+            <source>Warning</source>
+            <translation>Avertissement</translation>
+        </message>
+        <message>
+            <source>Error</source>
+            <translation>Erreur</translation>
+        </message>
+        <message>
+            <source>Information</source>
+            <translation>Information</translation>
+        </message>
+        <message>
+            <source>Confirm</source>
+            <translation>Confirmation</translation>
+        </message>
+    </context>
+    <context>
+        <name>HeadsUp</name>
+        <message>
+            <source>Alarm in %1</source>
+            <translation>Alarme dans %1</translation>
+        </message>
+        <message>
+            <source>Alarm in %1: %2</source>
+            <translation>Alarme dans %1 : %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>HeadsUpNotice</name>
+        <message>
+            <source>Postpone 5 minutes</source>
+            <translation>Reporter de 5 minutes</translation>
+        </message>
+    </context>
+    <context>
+        <name>HoldSource</name>
+        <message>
+            <source>, </source>
+            <translation>, </translation>
+        </message>
+        <message>
+            <source>full screen</source>
+            <translation>plein écran</translation>
+        </message>
+        <message>
+            <source>asleep</source>
+            <translation>en veille</translation>
+        </message>
+        <message>
+            <source>screen locked</source>
+            <translation>écran verrouillé</translation>
+        </message>
+        <message>
+            <source>do not disturb</source>
+            <translation>ne pas déranger</translation>
+        </message>
+        <message>
+            <source>in a call</source>
+            <translation>en communication</translation>
+        </message>
+        <message>
+            <source>in a meeting</source>
+            <translation>en réunion</translation>
+        </message>
+    </context>
+    <context>
+        <name>Pause</name>
+        <message>
+            <source>30 minutes</source>
+            <translation>30 minutes</translation>
+        </message>
+        <message>
+            <source>1 hour</source>
+            <translation>1 heure</translation>
+        </message>
+        <message>
+            <source>2 hours</source>
+            <translation>2 heures</translation>
+        </message>
+        <message>
+            <source>Until tomorrow</source>
+            <translation>Jusqu'à demain</translation>
+        </message>
+        <message>
+            <source>tomorrow</source>
+            <translation>demain</translation>
+        </message>
+        <message>
+            <source>Paused until %1</source>
+            <translation>En pause jusqu'à %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>Reminder</name>
+        <message>
+            <source>Held: %1</source>
+            <translation>Retenue : %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>Startup</name>
+        <message>
+            <source>Tovra Alarm is already running with %1 (process %2), but does not answer.</source>
+            <translation>Tovra Alarm est déjà lancé avec %1 (processus %2), mais ne répond pas.</translation>
+        </message>
+        <message>
+            <source>Tovra Alarm is already running with %1, but does not answer.</source>
+            <translation>Tovra Alarm est déjà lancé avec %1, mais ne répond pas.</translation>
+        </message>
+    </context>
+    <context>
+        <name>TAlarmSetting</name>
+        <message>
+            <source>Sunday</source>
+            <translation>dimanche</translation>
+        </message>
+        <message>
+            <source>Monday</source>
+            <translation>lundi</translation>
+        </message>
+        <message>
+            <source>Tuesday</source>
+            <translation>mardi</translation>
+        </message>
+        <message>
+            <source>Wednesday</source>
+            <translation>mercredi</translation>
+        </message>
+        <message>
+            <source>Thursday</source>
+            <translation>jeudi</translation>
+        </message>
+        <message>
+            <source>Friday</source>
+            <translation>vendredi</translation>
+        </message>
+        <message>
+            <source>Saturday</source>
+            <translation>samedi</translation>
+        </message>
+        <message>
+            <source>&lt;never&gt;</source>
+            <translation>&lt;jamais&gt;</translation>
+        </message>
+        <message>
+            <source>I had problems loading the picture %1</source>
+            <translation>Impossible de charger l'image %1</translation>
+        </message>
+        <message numerus="yes">
+            <source>From %s to %s on %s, "%s" every %n minutes</source>
+            <translation>
+                <numerusform>De %s à %s le %s, « %s » à %n minute d'intervalle</numerusform>
+                <numerusform>De %s à %s le %s, « %s » toutes les %n minutes</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>At %s on %s</source>
+            <translation>À %s le %s</translation>
+        </message>
+    </context>
+    <context>
+        <name>TAlarm_Form</name>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Postpone</source>
+            <translation>Reporter</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n minutes</source>
+            <translation>
+                <numerusform>%n minute</numerusform>
+                <numerusform>%n minutes</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>It is now %1</source>
+            <translation>Il est %1</translation>
+        </message>
+        <message numerus="yes">
+            <source>Next alarm in %n minute(s)</source>
+            <translation>
+                <numerusform>Prochaine alarme : %n min</numerusform>
+                <numerusform>Prochaine alarme : %n min</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Auto Dismiss in %1</source>
+            <translation>Fermeture automatique dans %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>TFR_About</name>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+    </context>
+    <context>
+        <name>THistory_Form</name>
+        <message numerus="yes">
+            <source>Last %n days</source>
+            <translation>
+                <numerusform>Dernier %n jour</numerusform>
+                <numerusform>%n derniers jours</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>%1 taken, %2 postponed, %3 skipped</source>
+            <translation>%1 prises, %2 reportées, %3 manquées</translation>
+        </message>
+        <message>
+            <source>Taken</source>
+            <translation>Prises</translation>
+        </message>
+        <message>
+            <source>Postponed</source>
+            <translation>Reportées</translation>
+        </message>
+        <message>
+            <source>Skipped</source>
+            <translation>Manquées</translation>
+        </message>
+        <message>
+            <source>History</source>
+            <translation>Historique</translation>
+        </message>
+        <message>
+            <source>Day</source>
+            <translation>Jour</translation>
+        </message>
+        <message>
+            <source>Taken: answered OK, or due while you were away (a natural break). Postponed: put off for some minutes. Skipped: closed by its count-down with no answer.</source>
+            <translation>Prises : validées par OK, ou échues pendant votre absence (une pause naturelle). Reportées : repoussées de quelques minutes. Manquées : fermées par le compte à rebours sans réponse.</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Fermer</translation>
+        </message>
+        <message>
+            <source>The history %1 cannot be read: %2</source>
+            <translation>L'historique %1 ne peut pas être lu : %2</translation>
+        </message>
+        <message>
+            <source>One damaged line of the history was left out.</source>
+            <translation>Une ligne endommagée de l'historique a été ignorée.</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n damaged lines of the history were left out.</source>
+            <translation>
+                <numerusform>%n ligne endommagée de l'historique a été ignorée.</numerusform>
+                <numerusform>%n lignes endommagées de l'historique ont été ignorées.</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>TMain_Form</name>
+        <message>
+            <source>No Alarm Due</source>
+            <translation>Aucune alarme</translation>
+        </message>
+        <message>
+            <source>While a window is full screen</source>
+            <translation>Quand une fenêtre est en plein écran</translation>
+        </message>
+        <message>
+            <source>While the screen is locked or asleep</source>
+            <translation>Quand l'écran est verrouillé ou en veille</translation>
+        </message>
+        <message>
+            <source>While do not disturb is on</source>
+            <translation>Quand « Ne pas déranger » est activé</translation>
+        </message>
+        <message>
+            <source>During a call</source>
+            <translation>Pendant un appel</translation>
+        </message>
+        <message>
+            <source>During calendar events</source>
+            <translation>Pendant les événements du calendrier</translation>
+        </message>
+        <message>
+            <source>ALARM! </source>
+            <translation>ALARME ! </translation>
+        </message>
+        <message>
+            <source>Alarm at %1</source>
+            <translation>Alarme à %1</translation>
+        </message>
+        <message>
+            <source>No alarm before tomorrow</source>
+            <translation>Aucune alarme avant demain</translation>
+        </message>
+        <message>
+            <source>Title</source>
+            <translation>Titre</translation>
+        </message>
+        <message>
+            <source>Current Time</source>
+            <translation>Heure</translation>
+        </message>
+        <message>
+            <source>Next Alarm</source>
+            <translation>Prochaine alarme</translation>
+        </message>
+        <message>
+            <source>Time Remaining</source>
+            <translation>Temps restant</translation>
+        </message>
+        <message>
+            <source>&amp;Settings</source>
+            <translation>Para&amp;mètres</translation>
+        </message>
+        <message>
+            <source>&amp;Minimize</source>
+            <translation>Réd&amp;uire</translation>
+        </message>
+        <message>
+            <source>&amp;Reset Alarm</source>
+            <translation>&amp;Réinitialiser l'alarme</translation>
+        </message>
+        <message>
+            <source>&amp;About</source>
+            <translation>À &amp;propos</translation>
+        </message>
+        <message>
+            <source>E&amp;xit</source>
+            <translation>&amp;Quitter</translation>
+        </message>
+        <message>
+            <source>&amp;History</source>
+            <translation>&amp;Historique</translation>
+        </message>
+        <message>
+            <source>Start at login</source>
+            <translation>Lancer à l'ouverture de session</translation>
+        </message>
+        <message>
+            <source>Natural breaks</source>
+            <translation>Pauses naturelles</translation>
+        </message>
+        <message>
+            <source>Sound with alarms</source>
+            <translation>Son avec les alarmes</translation>
+        </message>
+        <message>
+            <source>Pause reminders</source>
+            <translation>Suspendre les rappels</translation>
+        </message>
+        <message>
+            <source>Resume</source>
+            <translation>Reprendre</translation>
+        </message>
+        <message>
+            <source>Hold alarms</source>
+            <translation>Retenir les alarmes</translation>
+        </message>
+        <message>
+            <source>Show the held alarm</source>
+            <translation>Afficher l'alarme retenue</translation>
+        </message>
+        <message>
+            <source>Setup</source>
+            <translation>Régl.</translation>
+        </message>
+        <message>
+            <source>Change Alarm settings and application options</source>
+            <translation>Modifier les alarmes et les options du programme</translation>
+        </message>
+        <message>
+            <source>Reset</source>
+            <translation>RAZ</translation>
+        </message>
+        <message>
+            <source>Reset next alarm</source>
+            <translation>Réinitialiser la prochaine alarme</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>Info</translation>
+        </message>
+        <message>
+            <source>About this software</source>
+            <translation>À propos de ce programme</translation>
+        </message>
+        <message>
+            <source>The preferences file %s cannot be read: %s.
+
+Tovra Alarm goes on with its default settings and leaves that file as it is.</source>
+            <translation>Le fichier de préférences %s ne peut pas être lu : %s.
+
+Tovra Alarm continue avec ses réglages par défaut et laisse ce fichier tel quel.</translation>
+        </message>
+        <message>
+            <source>Paused until</source>
+            <translation>En pause</translation>
+        </message>
+        <message>
+            <source>Held</source>
+            <translation>Retenue</translation>
+        </message>
+        <message>
+            <source> (not on this desktop)</source>
+            <translation> (pas sur ce bureau)</translation>
+        </message>
+        <message>
+            <source>Calendar files</source>
+            <translation>Fichiers de calendrier</translation>
+        </message>
+        <message>
+            <source>iCalendar files (*.ics);;All files (*)</source>
+            <translation>Fichiers iCalendar (*.ics);;Tous les fichiers (*)</translation>
+        </message>
+        <message numerus="yes">
+            <source>Heads-up %n seconds before</source>
+            <translation>
+                <numerusform>Prévenir %n seconde avant</numerusform>
+                <numerusform>Prévenir %n secondes avant</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Natural breaks (no idle time on this desktop)</source>
+            <translation>Pauses naturelles (pas de temps d'inactivité sur ce bureau)</translation>
+        </message>
+        <message>
+            <source>Off</source>
+            <translation>Désactivées</translation>
+        </message>
+        <message>
+            <source>After 1 minute idle</source>
+            <translation>Après 1 minute d'inactivité</translation>
+        </message>
+        <message numerus="yes">
+            <source>After %n minutes idle</source>
+            <translation>
+                <numerusform>Après %n minute d'inactivité</numerusform>
+                <numerusform>Après %n minutes d'inactivité</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Start at login could not be changed: %1</source>
+            <translation>« Lancer à l'ouverture de session » n'a pas pu être modifié : %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>TSettings</name>
+        <message>
+            <source>No Alarm Set</source>
+            <translation>Aucune alarme</translation>
+        </message>
+        <message>
+            <source>Application Name</source>
+            <translation>Nom du programme</translation>
+        </message>
+        <message>
+            <source>Current Time</source>
+            <translation>Heure actuelle</translation>
+        </message>
+        <message>
+            <source>Time of next alarm</source>
+            <translation>Prochaine alarme</translation>
+        </message>
+        <message>
+            <source>Time til next alarm</source>
+            <translation>Temps restant</translation>
+        </message>
+        <message>
+            <source>Tovra Alarm Settings</source>
+            <translation>Paramètres de Tovra Alarm</translation>
+        </message>
+        <message>
+            <source>Bitmap Files|*.bmp</source>
+            <translation>Fichiers bitmap|*.bmp</translation>
+        </message>
+        <message>
+            <source>Alarms</source>
+            <translation>Alarmes</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>Ajouter</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Supprimer</translation>
+        </message>
+        <message>
+            <source>Test</source>
+            <translation>Tester</translation>
+        </message>
+        <message>
+            <source>Alarm Detail</source>
+            <translation>Détail de l'alarme</translation>
+        </message>
+        <message>
+            <source>Alarm Image</source>
+            <translation>Image de l'alarme</translation>
+        </message>
+        <message>
+            <source>Timing</source>
+            <translation>Horaire</translation>
+        </message>
+        <message>
+            <source>Start</source>
+            <translation>Début</translation>
+        </message>
+        <message>
+            <source>Time to Start Alarm signals</source>
+            <translation>Heure de début des alarmes</translation>
+        </message>
+        <message>
+            <source>Repeating</source>
+            <translation>Répéter</translation>
+        </message>
+        <message>
+            <source>End Time</source>
+            <translation>Fin</translation>
+        </message>
+        <message>
+            <source>Repeat</source>
+            <translation>Tous les</translation>
+        </message>
+        <message>
+            <source>Time to end Alarm signals</source>
+            <translation>Heure de fin des alarmes</translation>
+        </message>
+        <message>
+            <source>Minutes between alarms</source>
+            <translation>Minutes entre deux alarmes</translation>
+        </message>
+        <message>
+            <source>min</source>
+            <translation>min</translation>
+        </message>
+        <message>
+            <source>Message</source>
+            <translation>Message</translation>
+        </message>
+        <message>
+            <source>Alarm Message</source>
+            <translation>Message de l'alarme</translation>
+        </message>
+        <message>
+            <source>A message holds at most 1023 characters.</source>
+            <translation>Un message compte au plus 1023 caractères.</translation>
+        </message>
+        <message>
+            <source>Auto Dismiss</source>
+            <translation>Fermer seule</translation>
+        </message>
+        <message>
+            <source>Should this Alarm automatically dismiss itself?</source>
+            <translation>Cette alarme doit-elle se fermer d'elle-même ?</translation>
+        </message>
+        <message>
+            <source>How many seconds before Alarm is dismissed?</source>
+            <translation>Au bout de combien de secondes l'alarme se ferme-t-elle ?</translation>
+        </message>
+        <message>
+            <source>s</source>
+            <translation>s</translation>
+        </message>
+        <message>
+            <source>Monday</source>
+            <translation>Lundi</translation>
+        </message>
+        <message>
+            <source>Tuesday</source>
+            <translation>Mardi</translation>
+        </message>
+        <message>
+            <source>Wednesday</source>
+            <translation>Mercredi</translation>
+        </message>
+        <message>
+            <source>Thursday</source>
+            <translation>Jeudi</translation>
+        </message>
+        <message>
+            <source>Friday</source>
+            <translation>Vendredi</translation>
+        </message>
+        <message>
+            <source>Saturday</source>
+            <translation>Samedi</translation>
+        </message>
+        <message>
+            <source>Sunday</source>
+            <translation>Dimanche</translation>
+        </message>
+        <message>
+            <source>Choose ...</source>
+            <translation>Choisir…</translation>
+        </message>
+        <message>
+            <source>Revert</source>
+            <translation>Rétablir</translation>
+        </message>
+        <message>
+            <source>Save</source>
+            <translation>Enregistrer</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Annuler</translation>
+        </message>
+        <message>
+            <source>Settings</source>
+            <translation>Réglages</translation>
+        </message>
+        <message>
+            <source>Window</source>
+            <translation>Fenêtre</translation>
+        </message>
+        <message>
+            <source>Taskbar</source>
+            <translation>Barre des tâches</translation>
+        </message>
+        <message>
+            <source>Alert Settings</source>
+            <translation>Affichage</translation>
+        </message>
+        <message>
+            <source>Edit</source>
+            <translation>Modifier</translation>
+        </message>
+        <message>
+            <source>Time of Next Alarm</source>
+            <translation>Heure de la prochaine alarme</translation>
+        </message>
+        <message>
+            <source>Alarm In Front</source>
+            <translation>Alarme au premier plan</translation>
+        </message>
+        <message>
+            <source>Agressive</source>
+            <translation>Insistante</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>Annuler</translation>
+        </message>
+        <message>
+            <source>This alarm has changes that are not saved. Save them before closing?</source>
+            <translation>Cette alarme a des modifications non enregistrées. Voulez-vous les enregistrer avant de fermer ?</translation>
+        </message>
+        <message>
+            <source>Put back the alarm just removed: %1</source>
+            <translation>Rétablir l'alarme qui vient d'être supprimée : %1</translation>
+        </message>
+    </context>
+</TS>
