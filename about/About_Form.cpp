@@ -74,6 +74,11 @@ TFR_AboutBox::TFR_AboutBox(vcl::TComponent* owner)
     : TFR_About(owner)
 {
     SetCaption(QStringLiteral("FR_AboutBox"));
+}
+
+void TFR_AboutBox::CreateControls()
+{
+    TFR_About::CreateControls();
     Label3->setText(QStringLiteral("v1.3"));
     Memo1->setPlainText(QString::fromUtf8(Note));
 }

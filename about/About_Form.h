@@ -14,6 +14,7 @@ public:
     explicit TFR_AboutBox(vcl::TComponent* owner);
 
 protected:
+    void CreateControls() override;
     void DrawPictures() override;
 };
 

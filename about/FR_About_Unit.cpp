@@ -137,7 +137,25 @@ TFR_About::TFR_About(vcl::TComponent* owner)
     Font()->SetHeight(11);
     SetLeft(275);
     SetTop(137);
+    // The controls are made when the box is first shown.
+}
 
+void TFR_About::BuildControls()
+{
+    if (Panel3)
+        return;
+    CreateControls();
+}
+
+void TFR_About::setVisible(bool visible)
+{
+    if (visible)
+        BuildControls();
+    vcl::TForm::setVisible(visible);
+}
+
+void TFR_About::CreateControls()
+{
     const int width = 346;
     const int contactTop = 271 - ButtonStripHeight - ContactHeight;
 
@@ -216,7 +234,8 @@ void TFR_About::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && SpeedButton1->hasFocus()) {
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && SpeedButton1 &&
+        SpeedButton1->hasFocus()) {
         event->accept();
         SpeedButton1->click();
         return;

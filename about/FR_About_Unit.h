@@ -18,22 +18,28 @@ class TFR_About : public vcl::TForm
 public:
     explicit TFR_About(vcl::TComponent* owner);
 
-    QFrame* Panel3;
-    QFrame* Panel4;
-    QFrame* Panel5;
-    QFrame* Panel6;
-    QLabel* Image2;
-    QFrame* Panel1;
-    QFrame* Panel2;
-    QLabel* Image1;
-    QPlainTextEdit* Memo1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QFrame* Panel7;
-    QToolButton* SpeedButton1;
-    QLabel* Label3;
+    /** Makes the controls, once; until then they are null. Showing the box makes them. */
+    void BuildControls();
+    void setVisible(bool visible) override;
+
+    QFrame* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QFrame* Panel6 = nullptr;
+    QLabel* Image2 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Image1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QFrame* Panel7 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLabel* Label3 = nullptr;
 
 protected:
+    /** Makes the controls; a derived box adds its own texts after the general ones. */
+    virtual void CreateControls();
     /** Draws the pictures into their images. Called once, when the box is first shown: drawing
      *  their texts loads fonts, which the program's start should not wait for. */
     virtual void DrawPictures();

@@ -463,9 +463,9 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     const bool fire = model->tick();
     UpdateCaptions();
     if (const TAlarmSetting* current = model->currentAlarm())
-        Settings->LB_NextAlarm->setText(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
+        Settings->ShowNextAlarm(vcl::FormatDateTime(QStringLiteral("tt"), current->FNextTime));
     else
-        Settings->LB_NextAlarm->setText(QCoreApplication::translate("TSettings", "No Alarm Set"));
+        Settings->ShowNextAlarm(QCoreApplication::translate("TSettings", "No Alarm Set"));
     if (fire)
         HideHeadsUp();
     if (fire && Alarm_Form) {

@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QScopeGuard>
 
 #include <cstdio>
 #include <optional>
@@ -118,12 +117,9 @@ int RunProgram(int argc, char** argv)
     // its own for each would hold hundreds of KiB more for the whole run.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    // Loaded beside the platform's start and the clock window; the environment stays as it is
-    // until the settings dialog, the first window that measures text, waits for them.
-    vcl::FontPreload fonts;
     QApplication qtApp(argc, argv);
-    fonts.PlatformStarted();
-    const auto fontsLoaded = qScopeGuard([&fonts] { fonts.Wait(); });
+    if (choosePlatform)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Tovra Alarm"));
     const ProgramTranslation translation(QLocale::system().uiLanguages());
     SetProgramIcon();
@@ -197,9 +193,6 @@ int RunProgram(int argc, char** argv)
         headsUpNotice = MakeDesktopHeadsUpNotice();
         Main_Form->SetHeadsUpNotice(headsUpNotice.get());
     }
-    fonts.Wait();
-    if (choosePlatform)
-        qunsetenv("QT_QPA_PLATFORM");
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The settings dialog with many alarms: how long it takes to show with its list drawn, and how
-// long each page of scrolling the list takes to draw.
+// The settings dialog with many alarms: how long it takes to show with its list drawn, the first
+// time (its controls made then) and again, and how long each page of scrolling the list takes to
+// draw.
 #include "BenchAlarms.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "reminder/Reminder.h"
 #include "settings/Settings_Form.h"
 
 #include <benchmark/benchmark.h>
@@ -24,14 +26,16 @@
 namespace
 {
 
-/** A dialog made on its own (it starts from the defaults) with `count` more alarms in its list. */
+/** A dialog made on its own (it starts from the defaults) with `count` more alarms in its list,
+ *  its controls not made yet, as at start-up. */
 TSettings* dialogWith(int count)
 {
     auto* form = vcl::CreateLoadedForm<TSettings>(nullptr, [](TSettings* s) { Settings = s; });
+    vcl::TCheckListModel& alarms = form->Model().alarms();
     for (int i = 0; i < count; ++i) {
         auto alarm = MakeBenchAlarm(i);
         const QString text = alarm->Describe();
-        form->AlarmList->SetChecked(form->AlarmList->Add(text, std::move(alarm)), true);
+        alarms.SetChecked(alarms.Add(text, std::move(alarm)), true);
     }
     return form;
 }
@@ -42,10 +46,11 @@ void freeDialog(TSettings* form)
     Settings = nullptr;
 }
 
-// From the user's Setup to the dialog on the screen with its list drawn.
+// From the user's Setup to the dialog on the screen with its list drawn, the controls made before.
 void BM_SettingsDialogOpen(benchmark::State& state)
 {
     TSettings* form = dialogWith(static_cast<int>(state.range(0)));
+    form->BuildControls();
     for (auto _ : state) {
         form->show();
         form->repaint(); // draws every visible row, now
@@ -56,6 +61,28 @@ void BM_SettingsDialogOpen(benchmark::State& state)
         state.ResumeTiming();
     }
     freeDialog(form);
+    state.SetComplexityN(state.range(0));
+}
+
+// The first Setup of a run: the dialog's controls are made, arranged and drawn, its list's
+// visible rows included. Each iteration has a dialog of its own that was never shown.
+void BM_SettingsDialogFirstShow(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSettings* form = dialogWith(count);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        form->show();
+        form->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        form->hide();
+        freeDialog(form);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
     state.SetComplexityN(state.range(0));
 }
 
@@ -82,6 +109,7 @@ void BM_SettingsDialogScrollPage(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SettingsDialogOpen)->RangeMultiplier(10)->Range(10, 10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsDialogFirstShow)->Arg(10)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsDialogScrollPage)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "reminder/PreferencesStore.h"
+#include "reminder/Reminder.h"
 #include "settings/Settings_Form.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ void BM_StoreAtAChange(benchmark::State& state)
     bool mark = false;
     for (auto _ : state) {
         // One change, so that every store has something to write.
-        Settings->AlarmList->SetChecked(0, mark);
+        Settings->Model().alarms().SetChecked(0, mark);
         mark = !mark;
         Main_Form->Store().store();
     }

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Graphics.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <cmath>
-#include <system_error>
 
-#include <fontconfig/fontconfig.h>
 
 namespace vcl
 {
@@ -118,55 +115,6 @@ void TFont::changed()
 {
     if (OnChange)
         OnChange(this);
-}
-
-FontPreload::FontPreload()
-{
-    // The X11 platform takes a launcher's startup id out of the environment while it connects:
-    // with one set, the fonts are loaded when first needed, as without the preload.
-    if (qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
-        return;
-    try {
-        m_thread = std::thread([this] {
-            FcInit();
-            std::unique_lock lock(m_mutex);
-            m_told.wait(lock, [this] { return m_next != Next::Undecided; });
-            if (m_next != Next::FontList)
-                return;
-            lock.unlock();
-            // Qt's font database is shared by all threads, behind its own lock.
-            QFontDatabase::families();
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare: Qt loads the fonts itself.
-    }
-}
-
-FontPreload::~FontPreload()
-{
-    Wait();
-}
-
-void FontPreload::tell(Next next)
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_next == Next::Undecided)
-            m_next = next;
-    }
-    m_told.notify_one();
-}
-
-void FontPreload::PlatformStarted()
-{
-    tell(Next::FontList);
-}
-
-void FontPreload::Wait()
-{
-    tell(Next::Stop);
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 } // namespace vcl

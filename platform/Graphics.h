@@ -6,10 +6,7 @@
 #include <QFont>
 #include <QString>
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 namespace vcl
 {
@@ -61,38 +58,5 @@ private:
 
 /** Pixels per inch of the primary screen (96 without one). */
 int ScreenPixelsPerInch();
-
-/** Loads the fonts' configuration and list on a thread of its own while the program starts. Reading
- *  the configuration files and listing the installed fonts are most of what the first measured text
- *  costs; this way the platform's start (the display connection) and the first window's run beside
- *  them. Made before the platform starts: it reads the configuration at once, and the font list
- *  once PlatformStarted() says that Qt can give it. The environment must not change until Wait():
- *  the configuration reads it. */
-class FontPreload
-{
-public:
-    FontPreload();
-    /** Waits, so that no return or error leaves the thread running. */
-    ~FontPreload();
-    FontPreload(const FontPreload&) = delete;
-    FontPreload& operator=(const FontPreload&) = delete;
-
-    /** True from the thread's start until it has been waited for. */
-    bool Started() const { return m_thread.joinable(); }
-    /** The platform is up: the thread goes on to the font list. */
-    void PlatformStarted();
-    /** Returns once the thread has ended; one not yet told of the platform stops after the
-     *  configuration. Before the platform ends, since the font list belongs to it. */
-    void Wait();
-
-private:
-    enum class Next : std::uint8_t { Undecided, FontList, Stop };
-    void tell(Next next);
-
-    std::mutex m_mutex;
-    std::condition_variable m_told;
-    Next m_next = Next::Undecided;
-    std::thread m_thread;
-};
 
 } // namespace vcl

@@ -203,6 +203,19 @@ TSettings::TSettings(vcl::TComponent* owner)
         unused->SetRecallPref(false);
     }
 
+    OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
+    OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
+    OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
+    OnHide = [this](vcl::TObject* sender) { FormHide(sender); };
+    // The controls are made when the dialog is first shown: until then the model holds everything
+    // they would show, and the program starts sooner and smaller without them.
+}
+
+void TSettings::BuildControls()
+{
+    if (PC_Pages)
+        return;
+
     // The pages sit inside the page control's frame, as a page control with hidden tabs shows them.
     PC_Pages = place(new QStackedWidget(this), 0, 0, 427, 389);
     PC_Pages->setContentsMargins(4, 4, 4, 4);
@@ -335,10 +348,6 @@ TSettings::TSettings(vcl::TComponent* owner)
     auto on = [this](auto* sender, auto signal, void (TSettings::*handler)(vcl::TObject*)) {
         vcl::Connect(sender, signal, this, [this, handler]() { (this->*handler)(this); });
     };
-    OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
-    OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
-    OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
-    OnHide = [this](vcl::TObject* sender) { FormHide(sender); };
     AlarmList->OnClick = [this](vcl::TObject*) { AlarmListClick(this); };
     AlarmList->OnDblClick = [this](vcl::TObject*) { BT_EditClick(this); };
     on(BT_Add, &QPushButton::clicked, &TSettings::BT_AddClick);
@@ -362,6 +371,33 @@ TSettings::TSettings(vcl::TComponent* owner)
     on(BT_Undo, &QPushButton::clicked, &TSettings::BT_UndoClick);
     TM_Undo->OnTimer = [this](vcl::TObject* s) { TM_UndoTimer(s); };
     // Arranged when first shown: measuring needs the fonts, which start-up does not wait for.
+
+    // What the model holds now, before the options' controls report their changes to it. A dialog
+    // that never loaded nor saw a change keeps the designed states, as its controls had them.
+    if (FOptionsToShow)
+        ShowOptions();
+    if (FNextAlarmText)
+        LB_NextAlarm->setText(*FNextAlarmText);
+    for (vcl::TRadioGroup* group : {ApplicationCaptionRG, WindowCaptionRG}) {
+        for (QRadioButton* item : group->findChildren<QRadioButton*>())
+            vcl::Connect(item, &QRadioButton::toggled, this, [this] { m_model->setOptions(OptionsFromControls()); });
+    }
+    for (QCheckBox* option : {CB_AlarmInFront, CB_Agressive})
+        vcl::Connect(option, &QCheckBox::toggled, this, [this] { m_model->setOptions(OptionsFromControls()); });
+}
+
+void TSettings::setVisible(bool visible)
+{
+    if (visible)
+        BuildControls();
+    vcl::TForm::setVisible(visible);
+}
+
+void TSettings::ShowNextAlarm(const QString& text)
+{
+    FNextAlarmText = text;
+    if (LB_NextAlarm)
+        LB_NextAlarm->setText(text);
 }
 
 void TSettings::showEvent(QShowEvent* event)
@@ -572,12 +608,14 @@ TSettings::~TSettings()
     OnDestroy = nullptr;
     OnShow = nullptr;
     OnHide = nullptr;
-    AlarmList->OnClick = nullptr;
-    AlarmList->OnDblClick = nullptr;
-    for (vcl::TSpinEdit* spin : {ED_Interval, ED_Dismiss})
-        spin->OnChange = nullptr;
-    for (vcl::TDateTimePicker* picker : {ED_TimeStart, ED_TimeEnd})
-        picker->OnChange = nullptr;
+    if (PC_Pages) {
+        AlarmList->OnClick = nullptr;
+        AlarmList->OnDblClick = nullptr;
+        for (vcl::TSpinEdit* spin : {ED_Interval, ED_Dismiss})
+            spin->OnChange = nullptr;
+        for (vcl::TDateTimePicker* picker : {ED_TimeStart, ED_TimeEnd})
+            picker->OnChange = nullptr;
+    }
     FCurrentAlarm = nullptr;
     FNewAlarm = nullptr;
     FEditedAlarm = nullptr;
@@ -593,25 +631,21 @@ void TSettings::FormCreate(vcl::TObject*)
     // Without the clock window's file (a dialog made on its own) it starts from the defaults.
     if (KV_IniFormSource->PrefSource())
         KV_IniFormSource->Load();
-    if (AlarmList->Count() == 0)
+    if (m_model->alarms().Count() == 0)
         AddDefaultAlarm();
 
     // From here on, what the user changes is stored soon after: a tick or untick, and a display
     // option. Saving and removing an alarm and closing the dialog say so themselves. A tick or an
     // untick chooses the current alarm again at once, so the clock window shows it at its next tick.
-    QObject::connect(&AlarmList->Items(), &QAbstractItemModel::dataChanged, this,
+    QObject::connect(&m_model->alarms(), &QAbstractItemModel::dataChanged, this,
                      [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                          if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
                              vcl::RunGuarded([this] { m_model->alarmsEdited(); });
                      });
-    for (vcl::TRadioGroup* group : {ApplicationCaptionRG, WindowCaptionRG}) {
-        for (QRadioButton* item : group->findChildren<QRadioButton*>())
-            vcl::Connect(item, &QRadioButton::toggled, this, [this] { m_model->setOptions(OptionsFromControls()); });
-    }
-    for (QCheckBox* option : {CB_AlarmInFront, CB_Agressive})
-        vcl::Connect(option, &QCheckBox::toggled, this, [this] { m_model->setOptions(OptionsFromControls()); });
     QObject::connect(m_model, &Reminder::optionsChanged, this, [this] {
-        ShowOptions();
+        FOptionsToShow = true;
+        if (PC_Pages)
+            ShowOptions();
         PreferencesChanged();
     });
     QObject::connect(m_model, &Reminder::storeRequested, this, [this] { PreferencesChanged(); });
@@ -625,7 +659,8 @@ void TSettings::FormDestroy(vcl::TObject*)
 {
     if (FRemoved) {
         FRemoved.reset();
-        ShowUndo(false);
+        if (PC_Pages)
+            ShowUndo(false);
     }
     auto* file = dynamic_cast<TKVIniFile*>(KV_IniFormSource->PrefSource());
     PreferencesStore* store = file ? PreferencesStore::Of(file) : nullptr;
@@ -739,11 +774,13 @@ void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
     options.holdCalls = KV_IniFormSource->ReadBool(settings, QStringLiteral("HoldCalls"), false);
     options.holdCalendar = KV_IniFormSource->ReadString(settings, QStringLiteral("HoldCalendar"), {});
     options.headsUpSeconds = KV_IniFormSource->ReadInteger(settings, QStringLiteral("HeadsUpSeconds"), 0);
-    // The controls clamp what they are given (a caption mode of 7 reads as 3): the options are what
-    // the controls then show.
+    // A caption mode is one the radio groups can show (7 reads as 3, -5 as none), as they clamp it.
+    for (int* mode : {&options.taskbarCaption, &options.windowCaption})
+        *mode = std::clamp(*mode, -1, static_cast<int>(CaptionModes.size()) - 1);
     m_model->setOptions(options);
-    ShowOptions();
-    m_model->setOptions(OptionsFromControls());
+    FOptionsToShow = true;
+    if (PC_Pages)
+        ShowOptions();
     // A pause that ended while the program was not running is over; a damaged one is no pause.
     if (const auto until = vcl::MomentFromText(KV_IniFormSource->ReadString(settings, QStringLiteral("PausedUntil"), {})))
         m_model->restorePause(*until);
@@ -756,9 +793,9 @@ void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
         if (const auto until = vcl::MomentFromText(KV_IniFormSource->ReadString(section, kPostponedUntil, {})))
             m_model->restorePostponement(alarm.get(), *until);
         const QString text = alarm->Describe();
-        const int index = AlarmList->Add(text, std::move(alarm));
+        const int index = m_model->alarms().Add(text, std::move(alarm));
         const bool mark = KV_IniFormSource->ReadBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), true);
-        AlarmList->SetChecked(index, mark);
+        m_model->alarms().SetChecked(index, mark);
     }
     FStoredAlarmCount = std::max(numbers.empty() ? 0 : numbers.back(),
                                  KV_IniFormSource->ReadInteger(settings, QStringLiteral("AlarmCount"), 0));
@@ -777,8 +814,8 @@ void TSettings::AdoptHandAddedAlarms()
         auto alarm = std::make_unique<TAlarmSetting>();
         alarm->LoadFromIni(KV_IniFormSource, section);
         const QString text = alarm->Describe();
-        const int index = AlarmList->Add(text, std::move(alarm));
-        AlarmList->SetChecked(index, KV_IniFormSource->ReadBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), true));
+        const int index = m_model->alarms().Add(text, std::move(alarm));
+        m_model->alarms().SetChecked(index, KV_IniFormSource->ReadBool(settings, vcl::Format(QStringLiteral("Alarm%dOn"), {n}), true));
     }
     m_model->updateCurrentAlarm();
 }
@@ -824,7 +861,7 @@ void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
     // removed a moment ago is still theirs while the removal can be undone.
     const auto* removed = FRemoved ? dynamic_cast<const TAlarmSetting*>(FRemoved->record.get()) : nullptr;
     KV_IniFormSource->WriteInteger(settings, QStringLiteral("AlarmCount"),
-                                   AlarmList->Count() - (FNewAlarm ? 1 : 0) + (removed ? 1 : 0));
+                                   m_model->alarms().Count() - (FNewAlarm ? 1 : 0) + (removed ? 1 : 0));
     int n = 0;
     const auto write = [&](const TAlarmSetting* alarm, bool checked, std::optional<std::int64_t> postponed) {
         ++n;
@@ -836,10 +873,10 @@ void TSettings::KV_IniAlarmsAfterSave(vcl::TObject*)
         if (postponed || hasKey(KV_IniFormSource, section, kPostponedUntil))
             KV_IniFormSource->WriteString(section, kPostponedUntil, postponed ? vcl::MomentToText(*postponed) : QString());
     };
-    for (int p = 0; p < AlarmList->Count(); ++p) {
+    for (int p = 0; p < m_model->alarms().Count(); ++p) {
         const TAlarmSetting* alarm = AlarmAt(p);
         if (alarm != FNewAlarm)
-            write(alarm, AlarmList->Checked(p), m_model->postponedUntilUtcMs(alarm));
+            write(alarm, m_model->alarms().Checked(p), m_model->postponedUntilUtcMs(alarm));
     }
     if (removed)
         write(removed, FRemoved->checked, FRemoved->postponedUntilUtcMs);
@@ -857,8 +894,8 @@ void TSettings::AddDefaultAlarm()
     alarm->SetPictureFile(QStringLiteral("Alarm.bmp"));
     alarm->Reset();
     const QString text = alarm->Describe();
-    const int index = AlarmList->Add(text, std::move(alarm));
-    AlarmList->SetChecked(index, true);
+    const int index = m_model->alarms().Add(text, std::move(alarm));
+    m_model->alarms().SetChecked(index, true);
 }
 
 void TSettings::UpdateCurrentAlarm()
@@ -890,6 +927,7 @@ void TSettings::keyPressEvent(QKeyEvent* event)
 
 void TSettings::ShowPage(QWidget* page)
 {
+    BuildControls();
     PC_Pages->setCurrentWidget(page);
     // Back on the list, what it shows follows the selection.
     if (page == TS_Alarms)
@@ -970,7 +1008,7 @@ TSettings::EditorValues TSettings::CurrentEditorValues() const
 
 bool TSettings::EditorChanged() const
 {
-    return PC_Pages->currentWidget() == TS_AlarmDetail && FEditedAlarm && CurrentEditorValues() != FEditorShown;
+    return PC_Pages && PC_Pages->currentWidget() == TS_AlarmDetail && FEditedAlarm && CurrentEditorValues() != FEditorShown;
 }
 
 void TSettings::FormHide(vcl::TObject*)
@@ -1009,6 +1047,7 @@ bool TSettings::DiscardNewAlarm()
 
 void TSettings::BT_AddClick(vcl::TObject*)
 {
+    BuildControls();
     DiscardNewAlarm();
     auto alarm = std::make_unique<TAlarmSetting>();
     FNewAlarm = alarm.get();
@@ -1020,6 +1059,7 @@ void TSettings::BT_AddClick(vcl::TObject*)
 
 void TSettings::BT_EditClick(vcl::TObject*)
 {
+    BuildControls();
     const int index = AlarmList->ItemIndex();
     if (index < 0)
         return;
@@ -1056,6 +1096,7 @@ void TSettings::BT_SaveClick(vcl::TObject*)
 
 void TSettings::SaveEdit(bool warn)
 {
+    BuildControls();
     FSaving = true;
     const auto saved = qScopeGuard([this] { FSaving = false; });
     // Into the alarm the editor was opened on. The edit goes into a copy first: the picture's
@@ -1115,6 +1156,7 @@ void TSettings::SaveEdit(bool warn)
 
 void TSettings::BT_RevertClick(vcl::TObject*)
 {
+    BuildControls();
     // Revert and Cancel would otherwise do the same: Revert goes back to what was saved and lets the
     // user edit on, Cancel leaves.
     if (m_model->indexOf(FEditedAlarm) < 0) {
@@ -1130,6 +1172,7 @@ void TSettings::BT_RevertClick(vcl::TObject*)
 
 void TSettings::BT_CancelClick(vcl::TObject*)
 {
+    BuildControls();
     // A new alarm has nothing to go back to: it goes, and Edit then finds nothing selected.
     DiscardNewAlarm();
     if (m_model->indexOf(FEditedAlarm) >= 0)
@@ -1142,6 +1185,7 @@ void TSettings::BT_CancelClick(vcl::TObject*)
 
 void TSettings::BT_RemoveClick(vcl::TObject*)
 {
+    BuildControls();
     const int index = AlarmList->ItemIndex();
     if (index >= 0) {
         // One removal can be undone at a time: the one before is final now.
@@ -1175,6 +1219,7 @@ void TSettings::BT_RemoveClick(vcl::TObject*)
 
 void TSettings::BT_UndoClick(vcl::TObject*)
 {
+    BuildControls();
     if (!FRemoved)
         return;
     RemovedAlarm removed = std::move(*FRemoved);
@@ -1208,7 +1253,8 @@ void TSettings::TM_UndoTimer(vcl::TObject*)
 
 void TSettings::CommitRemoval()
 {
-    TM_Undo->SetEnabled(false);
+    if (TM_Undo)
+        TM_Undo->SetEnabled(false);
     if (!FRemoved)
         return;
     FRemoved.reset();
@@ -1218,6 +1264,8 @@ void TSettings::CommitRemoval()
 
 void TSettings::ShowUndo(bool shown)
 {
+    if (!PC_Pages)
+        return;
     // The focus stays in the row of buttons when the one that had it goes.
     if (!shown && BT_Undo->hasFocus())
         AlarmList->setFocus(Qt::OtherFocusReason);
@@ -1227,6 +1275,9 @@ void TSettings::ShowUndo(bool shown)
 
 void TSettings::BT_TestClick(vcl::TObject*)
 {
+    // Unbuilt, nothing is selected to test.
+    if (!AlarmList)
+        return;
     const int index = AlarmList->ItemIndex();
     if (index < 0)
         return;
@@ -1235,11 +1286,15 @@ void TSettings::BT_TestClick(vcl::TObject*)
 
 void TSettings::AlarmListClick(vcl::TObject*)
 {
+    BuildControls();
     UpdateSelection();
 }
 
 void TSettings::UpdateSelection()
 {
+    // Made later, the controls show the selection as it then is.
+    if (!PC_Pages)
+        return;
     const int index = AlarmList->ItemIndex();
     BT_Remove->setEnabled(index >= 0);
     const TAlarmSetting* alarm = AlarmAt(index);
@@ -1251,6 +1306,7 @@ void TSettings::UpdateSelection()
 
 void TSettings::CB_RepeatingClick(vcl::TObject* Sender)
 {
+    BuildControls();
     const bool on = CB_Repeating->isChecked();
     const vcl::TColor color = on ? vcl::clWindow : vcl::clBtnFace;
     ED_TimeEnd->setEnabled(on);
@@ -1262,6 +1318,7 @@ void TSettings::CB_RepeatingClick(vcl::TObject* Sender)
 
 void TSettings::CB_DismissClick(vcl::TObject* Sender)
 {
+    BuildControls();
     const bool on = CB_Dismiss->isChecked();
     ED_Dismiss->setEnabled(on);
     vcl::SetControlColor(ED_Dismiss, on ? vcl::clWindow : vcl::clBtnFace);
@@ -1270,6 +1327,7 @@ void TSettings::CB_DismissClick(vcl::TObject* Sender)
 
 void TSettings::ED_TimeStartChange(vcl::TObject*)
 {
+    BuildControls();
     BT_Save->setEnabled(true);
     BT_Revert->setEnabled(true);
     BT_Cancel->setEnabled(true);
@@ -1277,11 +1335,13 @@ void TSettings::ED_TimeStartChange(vcl::TObject*)
 
 void TSettings::CB_AlarmInFrontClick(vcl::TObject*)
 {
+    BuildControls();
     CB_Agressive->setEnabled(CB_AlarmInFront->isChecked());
 }
 
 void TSettings::BT_ChoosePictureClick(vcl::TObject*)
 {
+    BuildControls();
     // Every format that loads is offered. The image plugins are asked here, when the user opens the
     // dialog, not while the program starts.
     DL_SelectPicture->SetFilter(vcl::PictureFileFilter(tr("Bitmap Files|*.bmp")));
@@ -1293,6 +1353,7 @@ void TSettings::BT_ChoosePictureClick(vcl::TObject*)
 
 void TSettings::UpdatePicturePreview()
 {
+    BuildControls();
     // The preview shows what the alarm will show: nothing for a path that names no usable picture,
     // never the picture of the alarm edited before.
     const QString path = PicturePathFromText(ED_Picture->toPlainText());

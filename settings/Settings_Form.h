@@ -46,59 +46,68 @@ public:
     /** The reminder this dialog edits: its options, its alarms and their state. */
     Reminder& Model() const { return *m_model; }
 
-    vcl::TOpenDialog* DL_SelectPicture;
-    TKVIniFormSource* KV_IniFormSource;
-    TKVIniForm* KV_IniForm;
-    QStackedWidget* PC_Pages;
-    QWidget* TS_Alarms;
-    QGroupBox* GroupBox3;
-    vcl::TCheckListBox* AlarmList;
-    QPushButton* BT_Add;
-    QPushButton* BT_Remove;
-    QPushButton* BT_Test;
-    QWidget* TS_AlarmDetail;
-    QGroupBox* GroupBox1;
-    QGroupBox* GB_Timing;
-    QLabel* Label3;
-    vcl::TDateTimePicker* ED_TimeStart;
-    QCheckBox* CB_Repeating;
-    QGroupBox* GB_Repeating;
-    QLabel* Label2;
-    QLabel* Label4;
-    vcl::TDateTimePicker* ED_TimeEnd;
-    vcl::TSpinEdit* ED_Interval;
-    QGroupBox* GB_Message;
-    QLineEdit* ED_Message;
-    QCheckBox* CB_Dismiss;
-    vcl::TSpinEdit* ED_Dismiss;
-    QCheckBox* CB_Monday;
-    QCheckBox* CB_Tuesday;
-    QCheckBox* CB_Wednesday;
-    QCheckBox* CB_Thursday;
-    QCheckBox* CB_Friday;
-    QCheckBox* CB_Saturday;
-    QCheckBox* CB_Sunday;
-    QToolButton* BT_ChoosePicture;
-    QPushButton* BT_Revert;
-    QPushButton* BT_Save;
-    QPushButton* BT_Cancel;
-    QGroupBox* GB_Settings;
-    vcl::TRadioGroup* WindowCaptionRG;
-    vcl::TRadioGroup* ApplicationCaptionRG;
-    QGroupBox* CurrentStatusGB;
-    QPushButton* BT_Edit;
-    QLabel* LB_NextAt;
-    QFrame* PA_Image;
-    vcl::TImage* IM_Picture;
-    QPlainTextEdit* ED_Picture;
-    QLabel* LB_NextAlarm;
-    QCheckBox* CB_AlarmInFront;
-    QCheckBox* CB_Agressive;
+    /** Makes the controls, once; until then they are null. Showing the dialog makes them, and
+     *  whatever else needs them calls this first. */
+    void BuildControls();
+    /** Whether the controls have been made. */
+    bool ControlsBuilt() const { return PC_Pages != nullptr; }
+    void setVisible(bool visible) override;
+    /** The clock's line about the next alarm, kept for the label while it does not exist. */
+    void ShowNextAlarm(const QString& text);
+
+    vcl::TOpenDialog* DL_SelectPicture = nullptr;
+    TKVIniFormSource* KV_IniFormSource = nullptr;
+    TKVIniForm* KV_IniForm = nullptr;
+    QStackedWidget* PC_Pages = nullptr;
+    QWidget* TS_Alarms = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    vcl::TCheckListBox* AlarmList = nullptr;
+    QPushButton* BT_Add = nullptr;
+    QPushButton* BT_Remove = nullptr;
+    QPushButton* BT_Test = nullptr;
+    QWidget* TS_AlarmDetail = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GB_Timing = nullptr;
+    QLabel* Label3 = nullptr;
+    vcl::TDateTimePicker* ED_TimeStart = nullptr;
+    QCheckBox* CB_Repeating = nullptr;
+    QGroupBox* GB_Repeating = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    vcl::TDateTimePicker* ED_TimeEnd = nullptr;
+    vcl::TSpinEdit* ED_Interval = nullptr;
+    QGroupBox* GB_Message = nullptr;
+    QLineEdit* ED_Message = nullptr;
+    QCheckBox* CB_Dismiss = nullptr;
+    vcl::TSpinEdit* ED_Dismiss = nullptr;
+    QCheckBox* CB_Monday = nullptr;
+    QCheckBox* CB_Tuesday = nullptr;
+    QCheckBox* CB_Wednesday = nullptr;
+    QCheckBox* CB_Thursday = nullptr;
+    QCheckBox* CB_Friday = nullptr;
+    QCheckBox* CB_Saturday = nullptr;
+    QCheckBox* CB_Sunday = nullptr;
+    QToolButton* BT_ChoosePicture = nullptr;
+    QPushButton* BT_Revert = nullptr;
+    QPushButton* BT_Save = nullptr;
+    QPushButton* BT_Cancel = nullptr;
+    QGroupBox* GB_Settings = nullptr;
+    vcl::TRadioGroup* WindowCaptionRG = nullptr;
+    vcl::TRadioGroup* ApplicationCaptionRG = nullptr;
+    QGroupBox* CurrentStatusGB = nullptr;
+    QPushButton* BT_Edit = nullptr;
+    QLabel* LB_NextAt = nullptr;
+    QFrame* PA_Image = nullptr;
+    vcl::TImage* IM_Picture = nullptr;
+    QPlainTextEdit* ED_Picture = nullptr;
+    QLabel* LB_NextAlarm = nullptr;
+    QCheckBox* CB_AlarmInFront = nullptr;
+    QCheckBox* CB_Agressive = nullptr;
     /** Shown in LB_NextAt's place for a while after Remove: puts the removed alarm back (Ctrl+Z on
      *  the list page does the same). */
-    QPushButton* BT_Undo;
+    QPushButton* BT_Undo = nullptr;
     /** Ends the time in which a removal can be undone. */
-    vcl::TTimer* TM_Undo;
+    vcl::TTimer* TM_Undo = nullptr;
 
     /** How long a removal can be undone. */
     static constexpr int UndoMs = 10000;
@@ -179,6 +188,10 @@ private:
     void AdoptHandAddedAlarms();
     /** Sections past this count, when the file's count covers them, were added by hand. */
     int FStoredAlarmCount = 0;
+    /** What the clock last gave LB_NextAlarm, for a label made later. */
+    std::optional<QString> FNextAlarmText;
+    /** The options' controls are to show the model's options, once made. */
+    bool FOptionsToShow = false;
 
     /** Shows one of the two pages, the focus on its first control. */
     void ShowPage(QWidget* page);

@@ -32,14 +32,18 @@ inline QStringList VisibleMenuTexts(const QMenu* menu)
     return texts;
 }
 
-/** The program's four windows, made in the order start-up makes them. */
-inline std::unique_ptr<vcl::TApplication> CreateProgramWindows()
+/** The program's four windows, made in the order start-up makes them. The settings dialog has
+ *  loaded the preferences without its controls, as at start-up; `buildSettings` then makes them,
+ *  for the tests that work the dialog's controls. */
+inline std::unique_ptr<vcl::TApplication> CreateProgramWindows(bool buildSettings = true)
 {
     auto app = std::make_unique<vcl::TApplication>();
     app->CreateForm(Main_Form);
     app->CreateForm(Settings);
     app->CreateForm(Alarm_Form);
     app->CreateForm(FR_AboutBox);
+    if (buildSettings)
+        Settings->BuildControls();
     return app;
 }
 

@@ -32,7 +32,12 @@ TEST(AboutForm, TheBoxFillsInItsBannerVersionAndNoteOverTheGeneralForm)
 {
     auto* general = CreateLoadedForm<TFR_About>(nullptr);
     auto* box = CreateLoadedForm<TFR_AboutBox>(nullptr);
-    // The pictures are drawn when a box is first shown, not while the program starts.
+    // Neither the controls nor the pictures are made while the program starts: the controls when
+    // they are first needed, the pictures when the box is first shown.
+    EXPECT_EQ(box->Image1, nullptr);
+    EXPECT_EQ(box->SpeedButton1, nullptr);
+    box->BuildControls();
+    box->BuildControls();
     EXPECT_TRUE(box->Image1->pixmap().isNull());
     EXPECT_TRUE(box->Image2->pixmap().isNull());
     general->show();

@@ -114,6 +114,7 @@ protected:
         // The settings dialog may warn about its default alarm's picture; no one is there to answer.
         m_messages = std::make_unique<ScopedMessageCapture>();
         settings = CreateLoadedForm<TSettings>(nullptr);
+        settings->BuildControls();
         Settings = settings;
         alarm = std::make_unique<TAlarmSetting>();
         alarm->FMessage = QStringLiteral("Time for a break");

@@ -229,29 +229,6 @@ TEST(Forms, FontSizeFollowsThePixelHeightThroughTheScreenResolution)
     EXPECT_FALSE(font.ToQFont().italic());
 }
 
-TEST(Forms, TheFontPreloadEndsHoweverTheStartGoes)
-{
-    // Told of the platform, it lists the fonts; never told (a start that ends early), it stops after
-    // the configuration; either way waiting returns and the destructor leaves no thread behind.
-    for (const bool platformStarted : {true, false}) {
-        FontPreload fonts;
-        EXPECT_TRUE(fonts.Started());
-        if (platformStarted)
-            fonts.PlatformStarted();
-        fonts.Wait();
-        fonts.Wait();
-    }
-    {
-        FontPreload leftToTheDestructor;
-        leftToTheDestructor.PlatformStarted();
-    }
-    // Where the platform will change the environment while it connects, nothing runs beside it.
-    qputenv("DESKTOP_STARTUP_ID", "test-launch_TIME0");
-    const FontPreload withStartupId;
-    qunsetenv("DESKTOP_STARTUP_ID");
-    EXPECT_FALSE(withStartupId.Started());
-}
-
 TEST(Forms, StartupReplacesTheUsersTimeFormatsWithTheProgramsOwn)
 {
     const TFormatSettings saved = FormatSettings;

@@ -72,6 +72,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         form = CreateLoadedForm<TSettings>(nullptr, [](TSettings* s) { Settings = s; });
+        form->BuildControls();
         messages.clear(); // the default alarm's picture is usually missing here
     }
 
@@ -757,6 +758,7 @@ TEST(SettingsCloseBox, EnterInTheBoxSavesAndEscapeGoesBackToTheEdit)
     ScopedClock clock{Morning};
     std::optional<ScopedMessageCapture> loading(std::in_place);
     TSettings* form = CreateLoadedForm<TSettings>(nullptr, [](TSettings* s) { Settings = s; });
+    form->BuildControls();
     loading.reset();
     const struct
     {

@@ -1386,3 +1386,130 @@ TEST_F(SettingsStorage, ATickOrUntickReachesTheCountdownAtTheNextTick)
     // The default alarm, due at 10:18, is the one to come now.
     EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("14:59")) << "still counting down to the unticked alarm";
 }
+
+// At start-up the settings dialog loads the options and the alarms into the model before any of
+// its controls exist; they are made when it is first shown. Until then a store must go through the
+// model and write what a dialog with its controls would.
+TEST_F(SettingsStorage, AnUnbuiltDialogLoadsEveryKeyIntoTheModelAndStoresItBackUnchanged)
+{
+    const std::vector<KeyCase> cases = everyKey(m_picture);
+    const QByteArray file = fileOf(cases);
+    const struct
+    {
+        const char* name;
+        bool storeAtExit;
+    } exits[] = {{"the program's exit store", true}, {"the dialog's own pass as it is freed", false}};
+    for (const auto& e : exits) {
+        SCOPED_TRACE(e.name);
+        writeIni(file);
+        m_app = CreateProgramWindows(false);
+        EXPECT_FALSE(Settings->ControlsBuilt());
+        EXPECT_EQ(Settings->AlarmList, nullptr);
+        EXPECT_EQ(FR_AboutBox->SpeedButton1, nullptr);
+        const ReminderOptions& options = Settings->Model().options();
+        EXPECT_EQ(options.taskbarCaption, 1);
+        EXPECT_EQ(options.windowCaption, 0);
+        EXPECT_FALSE(options.alarmInFront);
+        EXPECT_FALSE(options.agressive);
+        ASSERT_EQ(Settings->Model().alarms().Count(), 1);
+        EXPECT_FALSE(Settings->Model().alarms().Checked(0));
+        EXPECT_EQ(Settings->AlarmAt(0)->FMessage, QStringLiteral("Look away"));
+        if (e.storeAtExit)
+            Main_Form->Store().storeAtExit();
+        EXPECT_FALSE(Settings->ControlsBuilt());
+        exitProgram();
+        EXPECT_EQ(iniBytes(), file);
+    }
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+// Values the option controls cannot show are taken as they would show them, with or without them.
+TEST_F(SettingsStorage, AnUnbuiltDialogTakesTheCaptionModesAsItsRadioGroupsWouldShowThem)
+{
+    const struct
+    {
+        const char* keys;
+        int taskbar;
+        int window;
+    } cases[] = {
+        {"ApplicationCaption=7\nWindowCaption=-5\n", 3, -1},
+        {"ApplicationCaption=-1\nWindowCaption=4\n", -1, 3},
+        {"ApplicationCaption=0\nWindowCaption=1\n", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const QByteArray file = QByteArray("[Settings]\n") + c.keys + "AlarmCount=0\n";
+        QByteArray stored[2];
+        for (const bool build : {false, true}) {
+            writeIni(file);
+            m_app = CreateProgramWindows(build);
+            EXPECT_EQ(Settings->Model().options().taskbarCaption, c.taskbar);
+            EXPECT_EQ(Settings->Model().options().windowCaption, c.window);
+            Settings->BuildControls();
+            EXPECT_EQ(Settings->ApplicationCaptionRG->ItemIndex(), c.taskbar);
+            EXPECT_EQ(Settings->WindowCaptionRG->ItemIndex(), c.window);
+            exitProgram();
+            stored[build] = iniBytes();
+        }
+        EXPECT_EQ(stored[false], stored[true]);
+        EXPECT_TRUE(stored[false].contains("\nApplicationCaption=" + QByteArray::number(c.taskbar) + '\n'));
+        EXPECT_TRUE(stored[false].contains("\nWindowCaption=" + QByteArray::number(c.window) + '\n'));
+    }
+}
+
+// What the clock's tick and the menus give the dialog while it has no controls shows when it is
+// first shown; Test and the exit store need no controls.
+TEST_F(SettingsStorage, WhatReachesAnUnbuiltDialogShowsWhenItIsFirstShown)
+{
+    const ScopedClock clock{EncodeDate(2025, 3, 3) + EncodeTime(9, 30, 20, 0)};
+    m_app = CreateProgramWindows(false);
+    // The first tick chooses the current alarm, the second shows it.
+    Main_Form->TM_Clock->Fire();
+    Main_Form->TM_Clock->Fire();
+    const TAlarmSetting* current = Settings->Model().currentAlarm();
+    ASSERT_NE(current, nullptr);
+    const QString next = FormatDateTime(QStringLiteral("tt"), current->FNextTime);
+    ReminderOptions options = Settings->Model().options();
+    options.windowCaption = 0;
+    options.alarmInFront = false;
+    Settings->Model().setOptions(options);
+    // Nothing is selected in a list that was never shown: Test has nothing to open.
+    Settings->BT_TestClick(Settings);
+    EXPECT_FALSE(Alarm_Form->isVisible());
+    EXPECT_FALSE(Settings->ControlsBuilt());
+
+    Settings->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Settings->ControlsBuilt());
+    EXPECT_EQ(Settings->LB_NextAlarm->text(), next);
+    EXPECT_EQ(Settings->WindowCaptionRG->ItemIndex(), 0);
+    EXPECT_EQ(Settings->ApplicationCaptionRG->ItemIndex(), 3);
+    EXPECT_FALSE(Settings->CB_AlarmInFront->isChecked());
+    EXPECT_TRUE(Settings->CB_Agressive->isChecked());
+    EXPECT_EQ(Settings->AlarmList->Count(), 1);
+    EXPECT_FALSE(Settings->BT_Remove->isEnabled());
+    // The controls report to the model from now on, and the tick writes into the label.
+    Settings->CB_AlarmInFront->setChecked(true);
+    EXPECT_TRUE(Settings->Model().options().alarmInFront);
+    Main_Form->TM_Clock->Fire();
+    EXPECT_EQ(Settings->LB_NextAlarm->text(), next);
+    Settings->hide();
+
+    Main_Form->Store().storeAtExit();
+    exitProgram();
+    const QStringList lines = iniLines();
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("WindowCaption")), QStringLiteral("0"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmInFront")), QStringLiteral("1"));
+    EXPECT_EQ(valueIn(lines, QStringLiteral("Settings"), QStringLiteral("AlarmCount")), QStringLiteral("1"));
+}
+
+// A first run that is ended at once never shows the dialog: its store writes the default file.
+TEST_F(SettingsStorage, AFirstRunEndedBeforeTheDialogIsShownWritesTheDefaultFile)
+{
+    ASSERT_EQ(ScreenPixelsPerInch(), 96);
+    m_app = CreateProgramWindows(false);
+    Main_Form->Store().storeAtExit();
+    EXPECT_FALSE(Settings->ControlsBuilt());
+    exitProgram();
+    EXPECT_EQ(iniLines(), meaningfulLines(kFirstRunFile));
+}
