@@ -25,9 +25,9 @@
 #include "services/WindowPlaces.h"
 #include "settings/Settings_Form.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -604,7 +604,7 @@ void TMain_Form::UpdateAccessibleClock()
 {
     // A label with a name of its own announces no change of its text: the second-by-second redraw
     // stays silent, and the name changes only when the minute shown does.
-    if (!QAccessible::isActive())
+    if (!vcl::ScreenReaderListens())
         return;
     QString spoken = IndicatorLB->text();
     const Reminder& model = *m_model;

@@ -12,6 +12,7 @@ namespace vcl
 namespace
 {
 constexpr char AlertProperty[] = "vclAccessibleAlert";
+int g_screenReaderScopes = 0;
 
 QAccessibleInterface* alertFactory(const QString&, QObject* object)
 {
@@ -21,6 +22,21 @@ QAccessibleInterface* alertFactory(const QString&, QObject* object)
     return new QAccessibleWidget(widget, QAccessible::AlertMessage);
 }
 } // namespace
+
+bool ScreenReaderListens()
+{
+    return g_screenReaderScopes > 0 || QAccessible::isActive();
+}
+
+ScopedScreenReader::ScopedScreenReader()
+{
+    ++g_screenReaderScopes;
+}
+
+ScopedScreenReader::~ScopedScreenReader()
+{
+    --g_screenReaderScopes;
+}
 
 void SetAccessibleTexts(QWidget* widget, const QString& name, const QString& description)
 {
