@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FR_About_Unit.h"
 
+#include "platform/Accessibility.h"
+
 #include "platform/Graphics.h"
 #include "platform/Controls.h"
 
@@ -206,6 +208,15 @@ void TFR_About::CreateControls()
     // Wider than the 21 pixels designed, still ending where designed, so a face wider than the designed
     // one does not clip the version.
     Label3 = textLabel(Panel6, QStringLiteral("v1.0"), QRect(312 + 21 - 60, 32, 60, 13), Qt::AlignRight, Qt::red);
+    SetAccessibleTexts();
+}
+
+void TFR_About::SetAccessibleTexts()
+{
+    vcl::SetAccessibleTexts(Image2, tr("Banner"), tr("The program's name and picture"));
+    vcl::SetAccessibleTexts(Image1, tr("Maker's logo"));
+    vcl::SetAccessibleTexts(Memo1, tr("About this software"), tr("Notes on the program, read only"));
+    vcl::SetAccessibleTexts(SpeedButton1, tr("OK"), tr("Close the about box"));
 }
 
 void TFR_About::DrawPictures()

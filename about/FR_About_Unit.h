@@ -45,6 +45,8 @@ protected:
     virtual void DrawPictures();
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /** Names the controls and pictures for a screen reader once they exist. */
+    void SetAccessibleTexts();
 
 private:
     bool m_picturesDrawn = false;

@@ -11,6 +11,7 @@
 #include "notify/Alarm_Form_Unit.h"
 #include "persist/KVIniComponents.h"
 #include "persist/KVIniCore.h"
+#include "platform/Accessibility.h"
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -82,6 +84,24 @@ QString TimeRemainingText(double next, double timeOfDay)
     const std::int64_t r = ((nextMs - nowMs) % day + day) % day;
     const double remaining = static_cast<double>(r) / day;
     return vcl::FormatDateTime(r < day / 24 ? QStringLiteral("n:ss") : QStringLiteral("h:nn:ss"), remaining);
+}
+
+QString SpokenTimeRemaining(double next, double timeOfDay)
+{
+    const std::int64_t day = vcl::MSecsPerDay;
+    const std::int64_t left = ((vcl::WholeMs(next) - vcl::TimeToMSecs(timeOfDay)) % day + day) % day;
+    // Whole minutes, as the shown "n:ss" counts them: the text changes when its minutes do.
+    const int minutes = static_cast<int>(left / 60000);
+    const auto tr = [](const char* text, int n) { return QCoreApplication::translate("TMain_Form", text, nullptr, n); };
+    if (minutes == 0)
+        return tr("less than a minute", -1);
+    const int hours = minutes / 60;
+    const int rest = minutes % 60;
+    const QString minutesText = rest == 1 ? tr("1 minute", -1) : tr("%n minutes", rest);
+    if (hours == 0)
+        return minutesText;
+    const QString hoursText = hours == 1 ? tr("1 hour", -1) : tr("%n hours", hours);
+    return rest == 0 ? hoursText : tr("%1 %2", -1).arg(hoursText, minutesText);
 }
 
 QString HoldItemText(HoldKind kind)
@@ -315,6 +335,7 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SetAccessibleTexts();
 
     vcl::Connect(SpeedButton2, &QToolButton::clicked, this, [this] { Settings1Click(this); });
     vcl::Connect(SpeedButton1, &QToolButton::clicked, this, [this] { Reset1Click(this); });
@@ -539,6 +560,7 @@ void TMain_Form::UpdateCaptions()
     if (!Settings)
         return;
     UpdateToolTip();
+    const auto spoken = qScopeGuard([this] { UpdateAccessibleClock(); });
     const Reminder* model = m_model;
     if (model->paused()) {
         // The window is too narrow for the whole sentence: its heading begins it.
@@ -563,6 +585,34 @@ void TMain_Form::UpdateCaptions()
         const QString title = CaptionText(model->options().taskbarCaption);
         vcl::Application->SetTitle(model->state().alarmUp ? AlarmTitlePrefix() + title : title);
     }
+}
+
+void TMain_Form::SetAccessibleTexts()
+{
+    vcl::SetAccessibleTexts(SpeedButton2, tr("Setup"), tr("Change Alarm settings and application options"));
+    vcl::SetAccessibleTexts(SpeedButton1, tr("Reset"), tr("Reset next alarm"));
+    vcl::SetAccessibleTexts(SpeedButton3, tr("About"), tr("About this software"));
+    MN_Main->setAccessibleName(tr("Tovra Alarm menu"));
+}
+
+void TMain_Form::UpdateAccessibleClock()
+{
+    // A label with a name of its own announces no change of its text: the second-by-second redraw
+    // stays silent, and the name changes only when the minute shown does.
+    if (!vcl::ScreenReaderListens())
+        return;
+    QString spoken = IndicatorLB->text();
+    const Reminder& model = *m_model;
+    const TAlarmSetting* current = model.currentAlarm();
+    const ReminderState state = model.state();
+    const bool held = !state.heldReason.isEmpty() && !state.alarmUp;
+    if (!model.paused() && !held && model.options().windowCaption == 3 && current
+        && vcl::WholeMs(vcl::Now()) < vcl::WholeMs(current->FNextTime))
+        spoken = SpokenTimeRemaining(current->FNextTime, vcl::Time());
+    if (spoken.isEmpty())
+        spoken = IndicatorGB->title().isEmpty() ? tr("Tovra Alarm") : IndicatorGB->title();
+    if (IndicatorLB->accessibleName() != spoken)
+        IndicatorLB->setAccessibleName(spoken);
 }
 
 void TMain_Form::UpdateToolTip()

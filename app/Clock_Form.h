@@ -153,6 +153,11 @@ private:
     /** The indicator, its heading and the taskbar text, as the tick sets them. */
     void UpdateCaptions();
     void UpdateToolTip();
+    /** Names the controls for a screen reader once they exist. */
+    void SetAccessibleTexts();
+    /** The indicator's text for a screen reader, in whole minutes, so that it changes at most once
+     *  a minute; nothing at all while no screen reader listens. */
+    void UpdateAccessibleClock();
     void UpdateNaturalBreaksMenu();
     void UpdateHoldMenu();
     /** Shows the countdown while the current alarm is due within HeadsUpSeconds, hides it otherwise. */
@@ -195,6 +200,9 @@ QString AlarmTitlePrefix();
 QString ClockTimeText(double time);
 /** The time left until `next`, modulo a day: "n:ss" under an hour, "h:nn:ss" from an hour on. */
 QString TimeRemainingText(double next, double timeOfDay);
+/** The time left until `next` as a screen reader says it, in whole minutes: "44 minutes",
+ *  "1 hour 5 minutes", "less than a minute". */
+QString SpokenTimeRemaining(double next, double timeOfDay);
 /** A moment with its day, the names in the user's language: "Monday 4 January, 8:00am". */
 QString AlarmDayText(double time);
 /** Said where the next alarm is not today (by the platform clock); empty otherwise. */

@@ -33,6 +33,9 @@ HeadsUp::HeadsUp()
 void HeadsUp::showCountdown(int secondsLeft, const QString& message, const QRect& area)
 {
     m_label->setText(HeadsUpText(secondsLeft, message));
+    // Named as it comes up: the count redraws every second, which a screen reader is not told of.
+    if (!isVisible())
+        m_label->setAccessibleName(m_label->text());
     adjustSize();
     move(area.center().x() - width() / 2, area.top() + 40);
     if (!isVisible())

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "History_Form.h"
 
+#include "platform/Accessibility.h"
+
 #include "platform/DateTime.h"
 
 #include <QCoreApplication>
@@ -158,6 +160,12 @@ void BreakChart::paintEvent(QPaintEvent*)
     }
 }
 
+void THistory_Form::SetAccessibleTexts()
+{
+    vcl::SetAccessibleTexts(PC_Spans, tr("Breaks per day"), tr("The last 7 days and the last 30 days"));
+    vcl::SetAccessibleTexts(BT_Close, tr("Close"), tr("Close the history"));
+}
+
 THistory_Form::THistory_Form(vcl::TComponent* owner)
     : vcl::TForm(owner)
 {
@@ -216,6 +224,7 @@ THistory_Form::THistory_Form(vcl::TComponent* owner)
     buttons->addWidget(BT_Close);
     layout->addLayout(buttons);
     connect(BT_Close, &QPushButton::clicked, this, [this] { SetModalResult(vcl::mrOk); });
+    SetAccessibleTexts();
 
     m_path = ::HistoryFile::DefaultPath();
     Reload();

@@ -67,6 +67,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /** Names the controls for a screen reader once they exist. */
+    void SetAccessibleTexts();
     void fill(HistoryTab& tab, const std::vector<ReminderEvent>& events);
 
     QString m_path;

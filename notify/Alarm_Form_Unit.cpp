@@ -2,6 +2,7 @@
 #include "Alarm_Form_Unit.h"
 
 #include "alarm/TAlarmSettings_Unit.h"
+#include "platform/Accessibility.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Desktop.h"
@@ -191,6 +192,37 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     OnHide = [this](vcl::TObject* sender) { FormHide(sender); };
 
     AlignControls();
+    SetAccessibleTexts();
+}
+
+void TAlarm_Form::SetAccessibleTexts()
+{
+    vcl::SetAccessibleAlert(this);
+    vcl::SetAccessibleTexts(IM_Alarm, tr("Alarm picture"), tr("The picture chosen for this alarm"));
+    vcl::SetAccessibleTexts(BT_OK, tr("OK"), tr("Dismiss the alarm"));
+    vcl::SetAccessibleTexts(BT_Postpone, tr("Postpone"), tr("Show the alarm again in 5, 10 or 15 minutes"));
+    MN_Postpone->setAccessibleName(tr("Postpone"));
+}
+
+void TAlarm_Form::AnnounceAlarm()
+{
+    // Qt's AT-SPI bridge passes no Alert event on (Qt 6.4): a screen reader hears the window's name
+    // and description as it comes up and takes the focus, so they carry the message and the time.
+    const QString now = vcl::FormatDateTime(QStringLiteral("tt"), vcl::Time());
+    const QString name = m_message.isEmpty() ? tr("Alarm at %1").arg(now) : tr("Alarm at %1: %2").arg(now, m_message);
+    QStringList parts{TimeLB->text()};
+    if (!m_message.isEmpty())
+        parts << m_message;
+    if (!NextLB->text().isEmpty())
+        parts << NextLB->text();
+    if (!LB_AutodismissTime->text().isEmpty())
+        parts << LB_AutodismissTime->text();
+    vcl::SetAccessibleTexts(this, name, parts.join(QStringLiteral(". ")));
+    // The count-down redraws its label every second: named once, it is read, not announced each time.
+    vcl::SetAccessibleTexts(LB_AutodismissTime, LB_AutodismissTime->text(),
+                            LB_AutodismissTime->text().isEmpty() ? QString()
+                                                                 : tr("The alarm closes by itself at the end of the count"));
+    vcl::AnnounceAlert(this);
 }
 
 // The timer is an owned component: freed (and its handler with it) before this body runs.
@@ -266,6 +298,7 @@ void TAlarm_Form::FormShow(vcl::TObject*)
         IM_Alarm->SetPicture(vcl::TBitmap());
     m_message = alarm ? alarm->FMessage : QString();
     SizeAndCentre();
+    AnnounceAlarm();
 }
 
 void TAlarm_Form::SizeAndCentre()

@@ -75,6 +75,10 @@ private:
     void SizeAndCentre();
     /** Fills the message label with as much of the message as its height holds. */
     void ShowMessage();
+    /** Names the controls for a screen reader once they exist. */
+    void SetAccessibleTexts();
+    /** What a screen reader says as the window opens: the message and the time, as an alert. */
+    void AnnounceAlarm();
     /** Whether a key reaches the window: only one pressed while it has been in front a moment. */
     bool KeyCounts(const QKeyEvent* event);
 

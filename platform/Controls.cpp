@@ -225,6 +225,8 @@ QVariant TCheckListModel::data(const QModelIndex& index, int role) const
         return item.text;
     case Qt::CheckStateRole:
         return item.checked ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleDescriptionRole:
+        return m_itemDescription.isEmpty() ? QVariant() : QVariant(m_itemDescription);
     default:
         return {};
     }

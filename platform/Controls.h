@@ -81,6 +81,9 @@ public:
     void Delete(int index);
     void Clear();
 
+    /** What a screen reader says of every item besides its text and its mark, e.g. what the mark means. */
+    void SetItemDescription(const QString& description) { m_itemDescription = description; }
+
     /** Calls f(checked, object) for every item in list order, without a check of the index. */
     template<class F> void ForEach(F&& f) const
     {
@@ -118,6 +121,7 @@ private:
     // memory move, where owning pointers would be moved one by one (a quarter of the instructions
     // of loading 10,000 alarms from a file not in list order).
     std::vector<Item*> m_items;
+    QString m_itemDescription;
 };
 
 /** A list of check-marked items, each owning an object, shown from a TCheckListModel. Changing the

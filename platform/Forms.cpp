@@ -437,6 +437,9 @@ public:
     {
         setObjectName(QStringLiteral("TaskbarEntry"));
         setAttribute(Qt::WA_DeleteOnClose, false);
+        // A screen reader knows the entry by the program's name, not by its title, which may change
+        // every second.
+        setAccessibleName(QGuiApplication::applicationDisplayName());
         resize(1, 1);
     }
 

@@ -4,6 +4,7 @@
 #include "alarm/TAlarmSettings_Unit.h"
 #include "persist/KVIniComponents.h"
 #include "persist/KVIniCore.h"
+#include "platform/Accessibility.h"
 #include "platform/Bitmap.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -343,6 +344,7 @@ void TSettings::BuildControls()
              << ED_Picture << BT_ChoosePicture << BT_Save << BT_Revert << BT_Cancel;
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    SetAccessibleTexts();
 
     // Handlers are bound last, as a form description binds them once every control exists.
     auto on = [this](auto* sender, auto signal, void (TSettings::*handler)(vcl::TObject*)) {
@@ -436,6 +438,43 @@ int widestText(const QWidget* w, const QStringList& texts)
     return widest;
 }
 } // namespace
+
+void TSettings::SetAccessibleTexts()
+{
+    using vcl::SetAccessibleTexts;
+    SetAccessibleTexts(TS_Alarms, tr("Alarms"));
+    SetAccessibleTexts(TS_AlarmDetail, tr("Alarm Detail"));
+    SetAccessibleTexts(AlarmList, tr("Alarms"),
+                       tr("Each alarm with a tick box: ticked, the alarm is on; unticked, it is off"));
+    AlarmList->Items().SetItemDescription(tr("Tick to turn this alarm on, untick to turn it off"));
+    SetAccessibleTexts(BT_Add, tr("Add"), tr("Add a new alarm and edit it"));
+    SetAccessibleTexts(BT_Edit, tr("Edit"), tr("Edit the selected alarm"));
+    SetAccessibleTexts(BT_Remove, tr("Remove"), tr("Remove the selected alarm; Undo brings it back for a while"));
+    SetAccessibleTexts(BT_Test, tr("Test"), tr("Show the selected alarm's window now"));
+    SetAccessibleTexts(BT_Undo, tr("Undo"), tr("Bring back the alarm just removed"));
+    SetAccessibleTexts(ApplicationCaptionRG, tr("Taskbar"), tr("What the taskbar entry shows"));
+    SetAccessibleTexts(WindowCaptionRG, tr("Window"), tr("What the clock window shows"));
+    SetAccessibleTexts(CB_AlarmInFront, tr("Alarm In Front"), tr("Bring the program to the front when an alarm fires"));
+    SetAccessibleTexts(CB_Agressive, tr("Agressive"), tr("The alarm window makes itself the window in front, with the keyboard"));
+    SetAccessibleTexts(LB_NextAlarm, QString(), tr("The time of the next alarm"));
+
+    SetAccessibleTexts(ED_TimeStart, tr("Start time"), tr("Time to Start Alarm signals"));
+    SetAccessibleTexts(CB_Repeating, tr("Repeating"), tr("The alarm comes again at every interval until the end time"));
+    SetAccessibleTexts(ED_Interval, tr("Repeat every"), tr("Minutes between alarms, in minutes"));
+    SetAccessibleTexts(ED_TimeEnd, tr("End Time"), tr("Time to end Alarm signals"));
+    const QString onDay = tr("The alarm comes on this day of the week");
+    for (QCheckBox* day : {CB_Monday, CB_Tuesday, CB_Wednesday, CB_Thursday, CB_Friday, CB_Saturday, CB_Sunday})
+        SetAccessibleTexts(day, day->text(), onDay);
+    SetAccessibleTexts(ED_Message, tr("Message"), tr("Alarm Message"));
+    SetAccessibleTexts(CB_Dismiss, tr("Auto Dismiss"), tr("Should this Alarm automatically dismiss itself?"));
+    SetAccessibleTexts(ED_Dismiss, tr("Auto Dismiss after"), tr("How many seconds before Alarm is dismissed, in seconds"));
+    SetAccessibleTexts(ED_Picture, tr("Picture file"), tr("The bitmap file the alarm window shows"));
+    SetAccessibleTexts(BT_ChoosePicture, tr("Choose picture"), tr("Choose the alarm's bitmap file"));
+    SetAccessibleTexts(IM_Picture, tr("Picture preview"), tr("The alarm's picture as the alarm window shows it"));
+    SetAccessibleTexts(BT_Save, tr("Save"), tr("Store the changes to this alarm"));
+    SetAccessibleTexts(BT_Revert, tr("Revert"), tr("Put back the alarm's saved values"));
+    SetAccessibleTexts(BT_Cancel, tr("Cancel"), tr("Leave the editor without storing the changes"));
+}
 
 void TSettings::ArrangeControls()
 {

@@ -177,6 +177,8 @@ private:
     /** Places the controls as designed, each grown to what its caption or value needs with the
      *  fonts and style at hand, a group's contents below its title; the dialog grows to hold them. */
     void ArrangeControls();
+    /** Names and describes the controls for a screen reader once they exist. */
+    void SetAccessibleTexts();
 
     /** The option controls show the model's options, and back. */
     void ShowOptions();
