@@ -815,7 +815,7 @@ void TSettings::KV_IniAlarmsAfterLoad(vcl::TObject*)
     options.headsUpSeconds = KV_IniFormSource->ReadInteger(settings, QStringLiteral("HeadsUpSeconds"), 0);
     // A caption mode is one the radio groups can show (7 reads as 3, -5 as none), as they clamp it.
     for (int* mode : {&options.taskbarCaption, &options.windowCaption})
-        *mode = std::clamp(*mode, -1, static_cast<int>(CaptionModes.size()) - 1);
+        *mode = std::clamp(*mode, -1, static_cast<int>(std::size(CaptionModes)) - 1);
     m_model->setOptions(options);
     FOptionsToShow = true;
     if (PC_Pages)
