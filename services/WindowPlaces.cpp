@@ -140,8 +140,14 @@ QList<QRect> WindowPlaces::others() const
     QList<QRect> places;
     if (m_folder.isEmpty())
         return places;
-    const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("tovra-alarm-*") + kPlaceSuffix}, QDir::Files);
+    // Names compared by hand: a name filter is a regular expression, and this runs at every start,
+    // where the pattern engine would cost half a megabyte of memory for the whole run.
+    const QString prefix = QStringLiteral("tovra-alarm-");
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files);
     for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        if (!name.startsWith(prefix) || !name.endsWith(kPlaceSuffix))
+            continue;
         const QString path = file.absoluteFilePath();
         if (path == m_placePath || !held(path.chopped(kPlaceSuffix.size()) + kLockSuffix))
             continue;
