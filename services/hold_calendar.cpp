@@ -26,7 +26,6 @@
 
 namespace
 {
-
 /** libical's functions this source calls. It is opened when there is first a calendar to read:
  *  linked, it is loaded and relocated at every start though the hold is off by default. */
 #define TOVRA_ICAL_FUNCTIONS(X)                                                                                    \
@@ -54,6 +53,7 @@ namespace
     X(icaltime_is_null_time)                                                                                       \
     X(icaltimezone_get_utc_timezone)
 TOVRA_LIBRARY_TABLE(Ical, TOVRA_ICAL_FUNCTIONS);
+
 constexpr std::int64_t kDayMs = 86'400'000;
 // How far around now the recurrences are worked out; past it they are worked out afresh.
 constexpr std::int64_t kBehindMs = kDayMs;
@@ -243,15 +243,17 @@ private:
         m_spans.clear();
         if (!m_ical)
             return; // nothing read
-        const icaltimetype from = m_ical->icaltime_from_timet_with_zone(m_fromMs / 1000, 0, m_ical->icaltimezone_get_utc_timezone());
-        const icaltimetype to = m_ical->icaltime_from_timet_with_zone(m_toMs / 1000, 0, m_ical->icaltimezone_get_utc_timezone());
+        icaltimezone* const utc = m_ical->icaltimezone_get_utc_timezone();
+        const icaltimetype from = m_ical->icaltime_from_timet_with_zone(m_fromMs / 1000, 0, utc);
+        const icaltimetype to = m_ical->icaltime_from_timet_with_zone(m_toMs / 1000, 0, utc);
         for (icalcomponent* calendar : m_calendars) {
             // The instances that a RECURRENCE-ID replaces, by UID: the replacement stands in their place.
             std::map<std::string, std::set<std::int64_t>> replaced;
             for (icalcomponent* e = m_ical->icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
                  e = m_ical->icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
                 const char* uid = m_ical->icalcomponent_get_uid(e);
-                if (icalproperty* id = m_ical->icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY); id && uid)
+                if (icalproperty* id = m_ical->icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
+                    id && uid)
                     replaced[uid].insert(utcSeconds(m_ical->icalproperty_get_datetime_with_component(id, e)));
             }
             for (icalcomponent* e = m_ical->icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
@@ -260,7 +262,8 @@ private:
                     continue;
                 const char* uid = m_ical->icalcomponent_get_uid(e);
                 static const std::set<std::int64_t> none;
-                const bool isReplacement = m_ical->icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+                const bool isReplacement =
+                    m_ical->icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
                 const std::set<std::int64_t>& skip = isReplacement || !uid || !replaced.count(uid) ? none : replaced[uid];
                 // libical takes an RDATE's time without its TZID: the RDATEs are added here instead.
                 icalcomponent* rule = m_ical->icalcomponent_new_clone(e);

@@ -26,7 +26,6 @@
 
 namespace
 {
-
 /** libpulse's functions this source calls. It is opened when the source first watches: linked, it
  *  and the codecs it brings (sndfile, FLAC, vorbis, opus, mpg123, lame) are loaded and relocated at
  *  every start though the hold is off by default. */
@@ -231,7 +230,8 @@ private:
             [](pa_context* c, const pa_source_info* info, int eol, void* self) {
                 auto* source = static_cast<CallHoldSource*>(self);
                 if (eol > 0) {
-                    source->m_pa->pa_operation_unref(source->m_pa->pa_context_get_source_output_info_list(c, onOutput, self));
+                    source->m_pa->pa_operation_unref(
+                        source->m_pa->pa_context_get_source_output_info_list(c, onOutput, self));
                     return;
                 }
                 if (info && info->monitor_of_sink != PA_INVALID_INDEX)
