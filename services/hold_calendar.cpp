@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "HoldSources.h"
+#include "SharedLibrary.h"
 
 #include "platform/DateTime.h"
 
@@ -25,6 +26,34 @@
 
 namespace
 {
+/** libical's functions this source calls. It is opened when there is first a calendar to read:
+ *  linked, it is loaded and relocated at every start though the hold is off by default. */
+#define TOVRA_ICAL_FUNCTIONS(X)                                                                                    \
+    X(icalcomponent_foreach_recurrence)                                                                            \
+    X(icalcomponent_free)                                                                                          \
+    X(icalcomponent_get_dtend)                                                                                     \
+    X(icalcomponent_get_dtstart)                                                                                   \
+    X(icalcomponent_get_first_component)                                                                           \
+    X(icalcomponent_get_first_property)                                                                            \
+    X(icalcomponent_get_next_component)                                                                            \
+    X(icalcomponent_get_next_property)                                                                             \
+    X(icalcomponent_get_status)                                                                                    \
+    X(icalcomponent_get_uid)                                                                                       \
+    X(icalcomponent_new_clone)                                                                                     \
+    X(icalcomponent_remove_property)                                                                               \
+    X(icaldurationtype_as_int)                                                                                     \
+    X(icalparser_parse_string)                                                                                     \
+    X(icalperiodtype_is_null_period)                                                                               \
+    X(icalproperty_free)                                                                                           \
+    X(icalproperty_get_datetime_with_component)                                                                    \
+    X(icalproperty_get_rdate)                                                                                      \
+    X(icalproperty_get_transp)                                                                                     \
+    X(icaltime_as_timet_with_zone)                                                                                 \
+    X(icaltime_from_timet_with_zone)                                                                               \
+    X(icaltime_is_null_time)                                                                                       \
+    X(icaltimezone_get_utc_timezone)
+TOVRA_LIBRARY_TABLE(Ical, TOVRA_ICAL_FUNCTIONS);
+
 constexpr std::int64_t kDayMs = 86'400'000;
 // How far around now the recurrences are worked out; past it they are worked out afresh.
 constexpr std::int64_t kBehindMs = kDayMs;
@@ -79,12 +108,12 @@ struct Span
     std::int64_t endMs;
 };
 
-bool Busy(icalcomponent* event)
+bool Busy(const Ical& ical, icalcomponent* event)
 {
-    if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED)
+    if (ical.icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED)
         return false;
-    if (icalproperty* transp = icalcomponent_get_first_property(event, ICAL_TRANSP_PROPERTY))
-        if (icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT)
+    if (icalproperty* transp = ical.icalcomponent_get_first_property(event, ICAL_TRANSP_PROPERTY))
+        if (ical.icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT)
             return false;
     return true;
 }
@@ -100,7 +129,8 @@ struct Expansion
 class CalendarHoldSource final : public QObject, public HoldSource
 {
 public:
-    CalendarHoldSource()
+    explicit CalendarHoldSource(const char* icalLibrary)
+        : m_icalLibrary(icalLibrary)
     {
         m_reload.setSingleShot(true);
         m_reload.setInterval(300); // an editor's save is several changes
@@ -109,7 +139,7 @@ public:
 
     void watch(bool on, const QStringList& paths) override
     {
-        m_paths = on ? paths : QStringList();
+        m_paths = on && openLibrary(paths) ? paths : QStringList();
         m_reported.clear();
         load();
     }
@@ -125,14 +155,31 @@ public:
         return {};
     }
 
+    bool available() const override { return m_libraryProblem.isEmpty(); }
+
 private:
+    /** Whether libical is there to read `paths` with; opened when there is first a path to read, and
+     *  where it cannot be, said once. */
+    bool openLibrary(const QStringList& paths)
+    {
+        if (m_ical || paths.isEmpty())
+            return m_ical != nullptr;
+        if (!m_libraryProblem.isEmpty())
+            return false;
+        m_ical = LoadLibraryTable<Ical>(m_icalLibrary, &m_libraryProblem);
+        if (!m_ical)
+            qWarning("Tovra Alarm: calendars cannot be read here (%s); their events do not hold alarms",
+                     qUtf8Printable(m_libraryProblem));
+        return m_ical != nullptr;
+    }
+
     void load()
     {
         m_watcher = std::make_unique<QFileSystemWatcher>();
         QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, [this] { m_reload.start(); });
         QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { m_reload.start(); });
         for (icalcomponent* calendar : m_calendars)
-            icalcomponent_free(calendar);
+            m_ical->icalcomponent_free(calendar);
         m_calendars.clear();
         QStringList files;
         for (const QString& path : m_paths) {
@@ -166,7 +213,7 @@ private:
                 report(file, QStringLiteral("%1:%2: %3").arg(file).arg(problem->first).arg(problem->second));
                 continue;
             }
-            icalcomponent* calendar = icalparser_parse_string(text.constData());
+            icalcomponent* calendar = m_ical->icalparser_parse_string(text.constData());
             if (!calendar) {
                 report(file, QStringLiteral("%1: not an iCalendar file").arg(file));
                 continue;
@@ -194,33 +241,38 @@ private:
         m_fromMs = nowMs - kBehindMs;
         m_toMs = nowMs + kAheadMs;
         m_spans.clear();
-        const icaltimetype from = icaltime_from_timet_with_zone(m_fromMs / 1000, 0, icaltimezone_get_utc_timezone());
-        const icaltimetype to = icaltime_from_timet_with_zone(m_toMs / 1000, 0, icaltimezone_get_utc_timezone());
+        if (!m_ical)
+            return; // nothing read
+        icaltimezone* const utc = m_ical->icaltimezone_get_utc_timezone();
+        const icaltimetype from = m_ical->icaltime_from_timet_with_zone(m_fromMs / 1000, 0, utc);
+        const icaltimetype to = m_ical->icaltime_from_timet_with_zone(m_toMs / 1000, 0, utc);
         for (icalcomponent* calendar : m_calendars) {
             // The instances that a RECURRENCE-ID replaces, by UID: the replacement stands in their place.
             std::map<std::string, std::set<std::int64_t>> replaced;
-            for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
-                 e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-                const char* uid = icalcomponent_get_uid(e);
-                if (icalproperty* id = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY); id && uid)
-                    replaced[uid].insert(utcSeconds(icalproperty_get_datetime_with_component(id, e)));
+            for (icalcomponent* e = m_ical->icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+                 e = m_ical->icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+                const char* uid = m_ical->icalcomponent_get_uid(e);
+                if (icalproperty* id = m_ical->icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
+                    id && uid)
+                    replaced[uid].insert(utcSeconds(m_ical->icalproperty_get_datetime_with_component(id, e)));
             }
-            for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
-                 e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-                if (!Busy(e))
+            for (icalcomponent* e = m_ical->icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+                 e = m_ical->icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+                if (!Busy(*m_ical, e))
                     continue;
-                const char* uid = icalcomponent_get_uid(e);
+                const char* uid = m_ical->icalcomponent_get_uid(e);
                 static const std::set<std::int64_t> none;
-                const bool isReplacement = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+                const bool isReplacement =
+                    m_ical->icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
                 const std::set<std::int64_t>& skip = isReplacement || !uid || !replaced.count(uid) ? none : replaced[uid];
                 // libical takes an RDATE's time without its TZID: the RDATEs are added here instead.
-                icalcomponent* rule = icalcomponent_new_clone(e);
-                while (icalproperty* rdate = icalcomponent_get_first_property(rule, ICAL_RDATE_PROPERTY)) {
-                    icalcomponent_remove_property(rule, rdate);
-                    icalproperty_free(rdate);
+                icalcomponent* rule = m_ical->icalcomponent_new_clone(e);
+                while (icalproperty* rdate = m_ical->icalcomponent_get_first_property(rule, ICAL_RDATE_PROPERTY)) {
+                    m_ical->icalcomponent_remove_property(rule, rdate);
+                    m_ical->icalproperty_free(rdate);
                 }
                 Expansion expansion{&m_spans, &skip};
-                icalcomponent_foreach_recurrence(
+                m_ical->icalcomponent_foreach_recurrence(
                     rule, from, to,
                     [](icalcomponent*, icaltime_span* span, void* data) {
                         auto* x = static_cast<Expansion*>(data);
@@ -229,40 +281,40 @@ private:
                         x->spans->push_back({std::int64_t{span->start} * 1000, std::int64_t{span->end} * 1000});
                     },
                     &expansion);
-                icalcomponent_free(rule);
+                m_ical->icalcomponent_free(rule);
                 addRdates(e, skip);
             }
         }
     }
 
-    static std::int64_t utcSeconds(const icaltimetype& t)
+    std::int64_t utcSeconds(const icaltimetype& t)
     {
-        return icaltime_as_timet_with_zone(t, t.zone ? t.zone : icaltimezone_get_utc_timezone());
+        return m_ical->icaltime_as_timet_with_zone(t, t.zone ? t.zone : m_ical->icaltimezone_get_utc_timezone());
     }
 
     /** Each RDATE of `event`, in its own time zone, as long as the event lasts (or its own period). */
     void addRdates(icalcomponent* event, const std::set<std::int64_t>& skip)
     {
-        const icaltimetype dtstart = icalcomponent_get_dtstart(event);
-        const icaltimetype dtend = icalcomponent_get_dtend(event);
+        const icaltimetype dtstart = m_ical->icalcomponent_get_dtstart(event);
+        const icaltimetype dtend = m_ical->icalcomponent_get_dtend(event);
         const std::int64_t length =
-            icaltime_is_null_time(dtend) ? 0 : utcSeconds(dtend) - utcSeconds(dtstart);
+            m_ical->icaltime_is_null_time(dtend) ? 0 : utcSeconds(dtend) - utcSeconds(dtstart);
         std::set<std::int64_t> excluded = skip;
-        for (icalproperty* ex = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); ex;
-             ex = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-            excluded.insert(utcSeconds(icalproperty_get_datetime_with_component(ex, event)));
-        for (icalproperty* rdate = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); rdate;
-             rdate = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-            const icaldatetimeperiodtype value = icalproperty_get_rdate(rdate);
+        for (icalproperty* ex = m_ical->icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); ex;
+             ex = m_ical->icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
+            excluded.insert(utcSeconds(m_ical->icalproperty_get_datetime_with_component(ex, event)));
+        for (icalproperty* rdate = m_ical->icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); rdate;
+             rdate = m_ical->icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype value = m_ical->icalproperty_get_rdate(rdate);
             std::int64_t start;
             std::int64_t end;
-            if (!icalperiodtype_is_null_period(value.period)) {
+            if (!m_ical->icalperiodtype_is_null_period(value.period)) {
                 start = utcSeconds(value.period.start);
-                end = icaltime_is_null_time(value.period.end)
-                          ? start + icaldurationtype_as_int(value.period.duration)
+                end = m_ical->icaltime_is_null_time(value.period.end)
+                          ? start + m_ical->icaldurationtype_as_int(value.period.duration)
                           : utcSeconds(value.period.end);
             } else {
-                start = utcSeconds(icalproperty_get_datetime_with_component(rdate, event));
+                start = utcSeconds(m_ical->icalproperty_get_datetime_with_component(rdate, event));
                 end = start + length;
             }
             if (excluded.count(start) || end <= m_fromMs / 1000 || start >= m_toMs / 1000)
@@ -271,6 +323,9 @@ private:
         }
     }
 
+    const char* m_icalLibrary;
+    const Ical* m_ical = nullptr;
+    QString m_libraryProblem;
     QStringList m_paths;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     QTimer m_reload;
@@ -284,13 +339,13 @@ public:
     ~CalendarHoldSource() override
     {
         for (icalcomponent* calendar : m_calendars)
-            icalcomponent_free(calendar);
+            m_ical->icalcomponent_free(calendar);
     }
 };
 
 } // namespace
 
-std::unique_ptr<HoldSource> MakeCalendarHoldSource()
+std::unique_ptr<HoldSource> MakeCalendarHoldSource(const char* icalLibrary)
 {
-    return std::make_unique<CalendarHoldSource>();
+    return std::make_unique<CalendarHoldSource>(icalLibrary);
 }

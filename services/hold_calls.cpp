@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "HoldSources.h"
+#include "SharedLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,32 @@
 
 namespace
 {
+/** libpulse's functions this source calls. It is opened when the source first watches: linked, it
+ *  and the codecs it brings (sndfile, FLAC, vorbis, opus, mpg123, lame) are loaded and relocated at
+ *  every start though the hold is off by default. */
+#define TOVRA_PULSE_FUNCTIONS(X)                                                                                   \
+    X(pa_context_connect)                                                                                          \
+    X(pa_context_disconnect)                                                                                       \
+    X(pa_context_errno)                                                                                            \
+    X(pa_context_get_source_info_list)                                                                             \
+    X(pa_context_get_source_output_info_list)                                                                      \
+    X(pa_context_get_state)                                                                                        \
+    X(pa_context_new)                                                                                              \
+    X(pa_context_set_state_callback)                                                                               \
+    X(pa_context_set_subscribe_callback)                                                                           \
+    X(pa_context_subscribe)                                                                                        \
+    X(pa_context_unref)                                                                                            \
+    X(pa_operation_unref)                                                                                          \
+    X(pa_proplist_gets)                                                                                            \
+    X(pa_strerror)                                                                                                 \
+    X(pa_threaded_mainloop_free)                                                                                   \
+    X(pa_threaded_mainloop_get_api)                                                                                \
+    X(pa_threaded_mainloop_lock)                                                                                   \
+    X(pa_threaded_mainloop_new)                                                                                    \
+    X(pa_threaded_mainloop_start)                                                                                  \
+    X(pa_threaded_mainloop_stop)                                                                                   \
+    X(pa_threaded_mainloop_unlock)
+TOVRA_LIBRARY_TABLE(Pulse, TOVRA_PULSE_FUNCTIONS);
 
 /** Whether a process other than this one holds a file open whose path starts with `prefix`. Only
  *  the user's own processes can be read, which are the ones that matter. */
@@ -71,8 +98,9 @@ bool OpenedByAnother(const QString& prefix)
 class CallHoldSource final : public QObject, public HoldSource
 {
 public:
-    CallHoldSource(QString cameraPrefix, int cameraPollMs)
+    CallHoldSource(QString cameraPrefix, int cameraPollMs, const char* pulseLibrary)
         : m_cameraPrefix(std::move(cameraPrefix))
+        , m_pulseLibrary(pulseLibrary)
     {
         m_cameraPoll.setInterval(cameraPollMs);
         QObject::connect(&m_cameraPoll, &QTimer::timeout, this, [this] { setCamera(OpenedByAnother(m_cameraPrefix)); });
@@ -168,17 +196,18 @@ private:
     static void onState(pa_context* context, void* self)
     {
         auto* source = static_cast<CallHoldSource*>(self);
-        switch (pa_context_get_state(context)) {
+        switch (source->m_pa->pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
-            pa_context_set_subscribe_callback(context, onEvent, self);
-            pa_operation_unref(pa_context_subscribe(
+            source->m_pa->pa_context_set_subscribe_callback(context, onEvent, self);
+            source->m_pa->pa_operation_unref(source->m_pa->pa_context_subscribe(
                 context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SOURCE),
                 nullptr, nullptr));
             source->refresh(context);
             break;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
-            source->post([source, error = QString::fromUtf8(pa_strerror(pa_context_errno(context)))] {
+            source->post([source, error = QString::fromUtf8(
+                                      source->m_pa->pa_strerror(source->m_pa->pa_context_errno(context)))] {
                 source->pulseFailed(error);
             });
             break;
@@ -196,12 +225,13 @@ private:
     void refresh(pa_context* context)
     {
         m_monitors.clear();
-        pa_operation_unref(pa_context_get_source_info_list(
+        m_pa->pa_operation_unref(m_pa->pa_context_get_source_info_list(
             context,
             [](pa_context* c, const pa_source_info* info, int eol, void* self) {
                 auto* source = static_cast<CallHoldSource*>(self);
                 if (eol > 0) {
-                    pa_operation_unref(pa_context_get_source_output_info_list(c, onOutput, self));
+                    source->m_pa->pa_operation_unref(
+                        source->m_pa->pa_context_get_source_output_info_list(c, onOutput, self));
                     return;
                 }
                 if (info && info->monitor_of_sink != PA_INVALID_INDEX)
@@ -222,7 +252,7 @@ private:
         }
         if (!info || source->m_monitors.count(info->source))
             return;
-        const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+        const char* pid = source->m_pa->pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
         if (pid && QByteArray(pid).toLongLong() == ::getpid())
             return;
         ++source->m_recording;
@@ -244,16 +274,22 @@ private:
     // ---- the owner's thread ----
     void startPulse()
     {
-        m_loop = pa_threaded_mainloop_new();
+        QString problem;
+        m_pa = LoadLibraryTable<Pulse>(m_pulseLibrary, &problem);
+        if (!m_pa) {
+            pulseFailed(problem);
+            return;
+        }
+        m_loop = m_pa->pa_threaded_mainloop_new();
         if (!m_loop) {
             pulseFailed(QStringLiteral("no main loop"));
             return;
         }
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Tovra Alarm");
-        pa_context_set_state_callback(m_context, onState, this);
-        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-            || pa_threaded_mainloop_start(m_loop) < 0) {
-            pulseFailed(QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
+        m_context = m_pa->pa_context_new(m_pa->pa_threaded_mainloop_get_api(m_loop), "Tovra Alarm");
+        m_pa->pa_context_set_state_callback(m_context, onState, this);
+        if (m_pa->pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+            || m_pa->pa_threaded_mainloop_start(m_loop) < 0) {
+            pulseFailed(QString::fromUtf8(m_pa->pa_strerror(m_pa->pa_context_errno(m_context))));
             return;
         }
     }
@@ -263,17 +299,17 @@ private:
         ++m_round;
         if (!m_loop)
             return;
-        pa_threaded_mainloop_lock(m_loop);
+        m_pa->pa_threaded_mainloop_lock(m_loop);
         if (m_context) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
+            m_pa->pa_context_set_state_callback(m_context, nullptr, nullptr);
+            m_pa->pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+            m_pa->pa_context_disconnect(m_context);
+            m_pa->pa_context_unref(m_context);
             m_context = nullptr;
         }
-        pa_threaded_mainloop_unlock(m_loop);
-        pa_threaded_mainloop_stop(m_loop);
-        pa_threaded_mainloop_free(m_loop);
+        m_pa->pa_threaded_mainloop_unlock(m_loop);
+        m_pa->pa_threaded_mainloop_stop(m_loop);
+        m_pa->pa_threaded_mainloop_free(m_loop);
         m_loop = nullptr;
     }
 
@@ -298,6 +334,8 @@ private:
     }
 
     QString m_cameraPrefix;
+    const char* m_pulseLibrary;
+    const Pulse* m_pa = nullptr; // set before the sound server's thread starts
     QTimer m_cameraPoll;
     QTimer m_cameraLook;
     QSocketNotifier* m_cameraEvents = nullptr;
@@ -314,7 +352,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<HoldSource> MakeCallHoldSource(const QString& cameraPrefix, int cameraPollMs)
+std::unique_ptr<HoldSource> MakeCallHoldSource(const QString& cameraPrefix, int cameraPollMs, const char* pulseLibrary)
 {
-    return std::make_unique<CallHoldSource>(cameraPrefix, cameraPollMs);
+    return std::make_unique<CallHoldSource>(cameraPrefix, cameraPollMs, pulseLibrary);
 }
