@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -161,12 +160,19 @@ void WindowPlaces::publish(const QRect& frame)
 {
     if (m_placePath.isEmpty())
         return;
-    // Whole or not at all: another start may read it at any moment.
-    QSaveFile file(m_placePath);
-    if (!file.open(QIODevice::WriteOnly))
+    // Whole or not at all: another start may read it at any moment. Written beside and renamed, but
+    // not flushed to the disk: the file means nothing after the session, and a flush can hold the
+    // start back by many milliseconds where the runtime folder is on a disk.
+    const QString temporary = m_placePath + QStringLiteral(".new");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    file.write(QStringLiteral("%1 %2 %3 %4\n").arg(frame.left()).arg(frame.top()).arg(frame.width()).arg(frame.height()).toLatin1());
-    file.commit();
+    const QByteArray text =
+        QStringLiteral("%1 %2 %3 %4\n").arg(frame.left()).arg(frame.top()).arg(frame.width()).arg(frame.height()).toLatin1();
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_placePath).constData()) != 0)
+        QFile::remove(temporary);
 }
 
 QRect WindowPlaces::claim(const QRect& frame, const QRect& screen)
