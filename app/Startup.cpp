@@ -173,6 +173,9 @@ int RunProgram(int argc, char** argv)
             vcl::desktop::SetForegroundWidget(modal);
     };
     application.CreateForm(Main_Form);
+    // The window manager tells the clock window's frame while the other windows are made; the
+    // place taken beside other programs needs it, and waiting for it here held the start back.
+    vcl::desktop::AskFrameExtents(Main_Form);
     std::optional<ControlServer> control;
     // Every event of the reminder, one line each in the history file.
     HistoryFile history;
@@ -183,7 +186,6 @@ int RunProgram(int argc, char** argv)
     Main_Form->SetAutostart(&services.autostart());
     Main_Form->SetPresenceSource(&services.presenceSource());
     Main_Form->SetAlarmSound(&services.alarmSound());
-    Main_Form->SetWindowPlaces(&services.windowPlaces());
     for (int kind = 0; kind < HoldKindCount; ++kind)
         if (HoldSource* source = services.holdSource(static_cast<HoldKind>(kind)))
             Main_Form->SetHoldSource(static_cast<HoldKind>(kind), source);
@@ -196,6 +198,7 @@ int RunProgram(int argc, char** argv)
     application.CreateForm(Settings);
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);
+    Main_Form->SetWindowPlaces(&services.windowPlaces());
     Main_Form->AttachTray(services.trayIcon());
     // Commands from the command line, answered from the model once the alarms are loaded and the
     // first tick has chosen the current one; one that comes before is told that the program is
