@@ -68,16 +68,20 @@ class DesktopInhibitorCheck final : public QObject, public InhibitorCheck
     Q_OBJECT
 
 public:
-    DesktopInhibitorCheck()
+    void noteWatchStart() override
     {
-        QDBusConnection session = QDBusConnection::sessionBus();
-        if (session.isConnected())
-            session.connect(QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"),
-                            QStringLiteral("org.gnome.SessionManager"), QStringLiteral("InhibitorRemoved"), this,
-                            SLOT(inhibitorRemoved()));
+        // The session bus is reached only once natural breaks are on: connecting waits for it, and
+        // a start with them off has no use for it.
+        if (!m_listening) {
+            m_listening = true;
+            QDBusConnection session = QDBusConnection::sessionBus();
+            if (session.isConnected())
+                session.connect(QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"),
+                                QStringLiteral("org.gnome.SessionManager"), QStringLiteral("InhibitorRemoved"), this,
+                                SLOT(inhibitorRemoved()));
+        }
+        m_disabledAtWatch = xSaverDisabled().value_or(false);
     }
-
-    void noteWatchStart() override { m_disabledAtWatch = xSaverDisabled().value_or(false); }
 
     void check(std::function<void(const InhibitorReadings&)> done) override
     {
@@ -141,6 +145,7 @@ private slots:
 
 private:
     bool m_disabledAtWatch = false;
+    bool m_listening = false;
 };
 
 } // namespace
