@@ -139,7 +139,12 @@ QString HeadsUpNoticeText(double due, const QString& message)
 
 QString AlarmDayText(double time)
 {
-    return vcl::FormatDateTime(QStringLiteral("dddd d mmmm"), time) + QStringLiteral(", ") + ClockTimeText(time);
+    //: A date pattern for the next alarm's day in the clock window's tooltip; its time of day
+    //: follows it directly. Letters: dddd the day's name (ddd short), d the day of the month (dd
+    //: with a leading zero), mmmm the month's name (mmm short), yyyy the year. Text in double
+    //: quotes is written as it stands.
+    const QString day = QCoreApplication::translate("TMain_Form", "dddd d mmmm\", \"");
+    return vcl::FormatDateTime(day, time) + ClockTimeText(time);
 }
 
 QString NoAlarmBeforeTomorrowText(double next)

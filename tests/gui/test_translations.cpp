@@ -4,6 +4,7 @@
 #include "app/Translations.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -180,6 +181,58 @@ TEST_F(TranslatedWindows, PluralsOfTheMenusAndTheTrayFollowEachLanguage)
         SCOPED_TRACE(std::string(c.source) + " " + c.languages.join(u':').toStdString() + " " + std::to_string(c.count));
         const ProgramTranslation translation(c.languages);
         EXPECT_EQ(QCoreApplication::translate(c.context, c.source, nullptr, c.count), c.expected);
+    }
+}
+
+TEST_F(ProgramWindows, TheDatePatternsOfTheListAndTheTooltipFollowTheLanguage)
+{
+    struct Case
+    {
+        QStringList languages;
+        const char* locale; // the regional settings, for the month and day names
+        QString nextAt, alarmDay;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("en")}, "en_GB", QStringLiteral("8:05am on 04 Jan"), QStringLiteral("Monday 4 January, 8:05am")},
+        {{QStringLiteral("de")}, "de_DE", QStringLiteral("4. Jan., 8:05am"), QStringLiteral("Montag, 4. Januar, 8:05am")},
+        {{QStringLiteral("fr")}, "fr_FR", QStringLiteral("8:05am le 4 janv."), QStringLiteral("lundi 4 janvier, 8:05am")},
+        // Texts and regional settings apart: the pattern is the language's, the names the region's.
+        {{QStringLiteral("en")}, "de_DE", QStringLiteral("8:05am on 04 Jan."), QStringLiteral("Montag 4 Januar, 8:05am")},
+    };
+    const TDateTime monday = EncodeDate(2027, 1, 4) + EncodeTime(8, 5, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.languages.join(u':').toStdString() + " " + c.locale);
+        const ProgramTranslation translation(c.languages);
+        FormatSettings = TFormatSettings::fromLocale(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(NextAtText(monday), c.nextAt);
+        EXPECT_EQ(AlarmDayText(monday), c.alarmDay);
+    }
+}
+
+TEST_F(ProgramWindows, TheFirstStartsAlarmSpeaksTheLanguageOfThatStartAndKeepsItsMessageAfter)
+{
+    struct Case
+    {
+        QStringList firstLanguages, laterLanguages;
+        QString message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("en")}, {QStringLiteral("de")}, QStringLiteral("Time to stretch")},
+        {{QStringLiteral("de")}, {QStringLiteral("en")}, QStringLiteral("Zeit zum Strecken")},
+        {{QStringLiteral("fr")}, {QStringLiteral("de")}, QStringLiteral("C'est l'heure de s'étirer")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLanguages.join(u':').toStdString());
+        const QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        for (const QStringList& languages : {c.firstLanguages, c.laterLanguages}) {
+            SCOPED_TRACE(languages.join(u':').toStdString());
+            const ProgramTranslation translation(languages);
+            m_app = CreateProgramWindows();
+            ASSERT_EQ(Settings->AlarmList->Count(), 1);
+            EXPECT_EQ(Settings->AlarmAt(0)->FMessage, c.message);
+            closeWindows(); // stores the preferences, as exit does
+        }
     }
 }
 
