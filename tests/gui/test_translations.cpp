@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 
@@ -181,6 +182,37 @@ TEST_F(TranslatedWindows, PluralsOfTheMenusAndTheTrayFollowEachLanguage)
         SCOPED_TRACE(std::string(c.source) + " " + c.languages.join(u':').toStdString() + " " + std::to_string(c.count));
         const ProgramTranslation translation(c.languages);
         EXPECT_EQ(QCoreApplication::translate(c.context, c.source, nullptr, c.count), c.expected);
+    }
+}
+
+TEST_F(TranslatedWindows, PostponeHoldsItsCaptionBesideOkInEveryLanguage)
+{
+    struct Case
+    {
+        QStringList languages;
+        bool designedWidth; // the caption fits the designed 75 pixels
+    };
+    const Case cases[] = {
+        {{QStringLiteral("en")}, true},
+        {{QStringLiteral("de")}, false}, // "Verschieben"
+        {{QStringLiteral("fr")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.languages.join(u':').toStdString());
+        openIn(c.languages);
+        addAlarm(kMonday + EncodeTime(10, 0, 0, 0));
+        Alarm_Form->show();
+        const QPushButton* postpone = Alarm_Form->BT_Postpone;
+        const QRect shown(postpone->mapTo(Alarm_Form, QPoint(0, 0)), postpone->size());
+        const QRect ok(Alarm_Form->BT_OK->mapTo(Alarm_Form, QPoint(0, 0)), Alarm_Form->BT_OK->size());
+        // The caption with some room at either side.
+        EXPECT_GE(shown.width(), postpone->fontMetrics().horizontalAdvance(postpone->text()) + 2 * 6);
+        EXPECT_EQ(shown.width() == 75, c.designedWidth) << shown.width();
+        EXPECT_LT(shown.right(), ok.left());
+        EXPECT_GE(shown.left(), 0);
+        Alarm_Form->hide();
+        closeWindows();
+        m_translation.reset();
     }
 }
 
