@@ -269,6 +269,35 @@
             <source>Close the about box</source>
             <translation>Das Info-Fenster schließen</translation>
         </message>
+        <message>
+            <source>Tovra Alarm was written to help its user step away from the screen at regular times: to rest the eyes, stretch, stand up and move before long hours at the keyboard add up.
+
+It is released free of charge, as a public service, for anyone who finds it useful.
+
+A reminder is only an aid. It does not replace a well arranged workplace, a good posture and real breaks, and it is not a complete remedy for strain or injury.
+
+The program is provided as it is, without any warranty of any kind, express or implied. You use it at your own risk.
+
+If you feel pain, numbness or lasting discomfort while you work, stop and see a doctor.
+
+The Tovra Alarm developers
+Example Software
+developers@example.org</source>
+            <extracomment>The about box's text, in paragraphs; the last three lines are the signature.</extracomment>
+            <translation>Tovra Alarm wurde geschrieben, um Ihnen zu helfen, in regelmäßigen Abständen vom Bildschirm wegzugehen: die Augen auszuruhen, sich zu strecken, aufzustehen und sich zu bewegen, bevor sich lange Stunden an der Tastatur summieren.
+
+Es wird kostenlos veröffentlicht, als Dienst an der Allgemeinheit, für alle, denen es nützt.
+
+Eine Erinnerung ist nur eine Hilfe. Sie ersetzt keinen gut eingerichteten Arbeitsplatz, keine gute Haltung und keine echten Pausen, und sie ist kein vollständiges Mittel gegen Überlastung oder Verletzungen.
+
+Das Programm wird so bereitgestellt, wie es ist, ohne jede ausdrückliche oder stillschweigende Gewährleistung. Sie benutzen es auf eigene Gefahr.
+
+Wenn Sie bei der Arbeit Schmerzen, Taubheitsgefühle oder anhaltende Beschwerden spüren, hören Sie auf und gehen Sie zu einem Arzt.
+
+Die Entwickler von Tovra Alarm
+Example Software
+developers@example.org</translation>
+        </message>
     </context>
     <context>
         <name>THistory_Form</name>

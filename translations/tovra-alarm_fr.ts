@@ -269,6 +269,35 @@
             <source>Close the about box</source>
             <translation>Fermer la fenêtre À propos</translation>
         </message>
+        <message>
+            <source>Tovra Alarm was written to help its user step away from the screen at regular times: to rest the eyes, stretch, stand up and move before long hours at the keyboard add up.
+
+It is released free of charge, as a public service, for anyone who finds it useful.
+
+A reminder is only an aid. It does not replace a well arranged workplace, a good posture and real breaks, and it is not a complete remedy for strain or injury.
+
+The program is provided as it is, without any warranty of any kind, express or implied. You use it at your own risk.
+
+If you feel pain, numbness or lasting discomfort while you work, stop and see a doctor.
+
+The Tovra Alarm developers
+Example Software
+developers@example.org</source>
+            <extracomment>The about box's text, in paragraphs; the last three lines are the signature.</extracomment>
+            <translation>Tovra Alarm a été écrit pour vous aider à quitter l'écran à intervalles réguliers : reposer vos yeux, vous étirer, vous lever et bouger avant que les longues heures au clavier ne s'accumulent.
+
+Il est distribué gratuitement, comme un service public, pour tous ceux à qui il est utile.
+
+Un rappel n'est qu'une aide. Il ne remplace ni un poste de travail bien aménagé, ni une bonne posture, ni de vraies pauses, et ce n'est pas un remède complet contre la fatigue ou les blessures.
+
+Le programme est fourni tel quel, sans garantie d'aucune sorte, expresse ou implicite. Vous l'utilisez à vos propres risques.
+
+Si vous ressentez une douleur, un engourdissement ou une gêne persistante en travaillant, arrêtez-vous et consultez un médecin.
+
+Les développeurs de Tovra Alarm
+Example Software
+developers@example.org</translation>
+        </message>
     </context>
     <context>
         <name>THistory_Form</name>

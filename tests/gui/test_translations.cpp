@@ -216,6 +216,31 @@ TEST_F(TranslatedWindows, PostponeHoldsItsCaptionBesideOkInEveryLanguage)
     }
 }
 
+TEST_F(TranslatedWindows, TheAboutBoxsTextIsInTheUsersLanguageWithItsParagraphs)
+{
+    struct Case
+    {
+        QStringList languages;
+        QString start, signature;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("en")}, QStringLiteral("Tovra Alarm was written to help its user"), QStringLiteral("The Tovra Alarm developers")},
+        {{QStringLiteral("de")}, QStringLiteral("Tovra Alarm wurde geschrieben, um Ihnen"), QStringLiteral("Die Entwickler von Tovra Alarm")},
+        {{QStringLiteral("fr")}, QStringLiteral("Tovra Alarm a été écrit pour vous aider"), QStringLiteral("Les développeurs de Tovra Alarm")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.languages.join(u':').toStdString());
+        openIn(c.languages);
+        FR_AboutBox->BuildControls();
+        const QStringList paragraphs = FR_AboutBox->Memo1->toPlainText().split(QStringLiteral("\n\n"));
+        ASSERT_EQ(paragraphs.size(), 6);
+        EXPECT_TRUE(paragraphs.front().startsWith(c.start)) << paragraphs.front().toStdString();
+        EXPECT_EQ(paragraphs.back().split(u'\n').front(), c.signature);
+        closeWindows();
+        m_translation.reset();
+    }
+}
+
 TEST_F(ProgramWindows, TheDatePatternsOfTheListAndTheTooltipFollowTheLanguage)
 {
     struct Case
