@@ -17,7 +17,7 @@ scale=${SCALE:-1}
 export LANGUAGE=${SHOT_LANGUAGE:-en}
 case $LANGUAGE in
 de) held_title="Zur*ckgehalten: im Gespr*ch" ;; # a pattern: outside a UTF-8 locale xprop writes the umlauts as octal escapes
-fr) held_title="Retenue : en communication" ;;
+fr) held_title="Retenue : en appel" ;;
 *) held_title="Held: in a call" ;;
 esac
 suffix=

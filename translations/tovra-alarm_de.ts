@@ -68,7 +68,7 @@
         </message>
         <message>
             <source>screen locked</source>
-            <translation>Bildschirm gesperrt</translation>
+            <translation>gesperrt</translation>
         </message>
         <message>
             <source>do not disturb</source>

@@ -76,7 +76,7 @@
         </message>
         <message>
             <source>in a call</source>
-            <translation>en communication</translation>
+            <translation>en appel</translation>
         </message>
         <message>
             <source>in a meeting</source>

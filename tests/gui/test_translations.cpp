@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -182,6 +184,30 @@ TEST_F(TranslatedWindows, PluralsOfTheMenusAndTheTrayFollowEachLanguage)
         SCOPED_TRACE(std::string(c.source) + " " + c.languages.join(u':').toStdString() + " " + std::to_string(c.count));
         const ProgramTranslation translation(c.languages);
         EXPECT_EQ(QCoreApplication::translate(c.context, c.source, nullptr, c.count), c.expected);
+    }
+}
+
+TEST_F(TranslatedWindows, TheClockWindowsLineAndHeadingHoldEveryTextInEveryLanguage)
+{
+    // The clock window keeps its designed size: what it shows there must fit, whole.
+    const char* const reasons[] = {"full screen", "asleep", "screen locked", "do not disturb", "in a call", "in a meeting"};
+    const char* const headings[] = {"Title", "Current Time", "Next Alarm", "Time Remaining", "Paused until", "Held"};
+    for (const char* language : {"en", "de", "fr"}) {
+        SCOPED_TRACE(language);
+        openIn({QString::fromLatin1(language)});
+        const QLabel* line = Main_Form->IndicatorLB;
+        QStringList lines{QCoreApplication::translate("TMain_Form", "No Alarm Due")};
+        for (const char* reason : reasons)
+            lines << HoldReasonText(QString::fromLatin1(reason));
+        for (const QString& text : lines)
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(text), line->width()) << text.toStdString();
+        const QGroupBox* box = Main_Form->IndicatorGB;
+        for (const char* heading : headings) {
+            const QString text = QCoreApplication::translate("TMain_Form", heading);
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(text), box->width() - 8) << text.toStdString();
+        }
+        closeWindows();
+        m_translation.reset();
     }
 }
 
