@@ -137,6 +137,12 @@ QString HeadsUpNoticeText(double due, const QString& message)
     return message.isEmpty() ? at : QStringLiteral("%1: %2").arg(at, message);
 }
 
+QString HeadedText(const QString& heading, const QString& value)
+{
+    //: A heading and its value in a tooltip or a summary line: "Next Alarm: 8:00am".
+    return QCoreApplication::translate("TMain_Form", "%1: %2").arg(heading, value);
+}
+
 QString AlarmDayText(double time)
 {
     //: A date pattern for the next alarm's day in the clock window's tooltip; its time of day
@@ -161,7 +167,7 @@ QString ClockToolTip(const ReminderState& state)
         return PausedText(state.pausedUntil);
     if (!state.alarmSet)
         return noAlarmDueText();
-    QString tip = CaptionHeading(2) + QStringLiteral(": ") + AlarmDayText(state.nextAlarm);
+    QString tip = HeadedText(CaptionHeading(2), AlarmDayText(state.nextAlarm));
     if (const QString later = NoAlarmBeforeTomorrowText(state.nextAlarm); !later.isEmpty() && !state.alarmUp)
         tip += u'\n' + later;
     return tip;

@@ -367,6 +367,11 @@ developers@example.org</translation>
             <source>Close the history</source>
             <translation>Fermer l'historique</translation>
         </message>
+        <message>
+            <source>%1: %2</source>
+            <extracomment>The span and its counts: "Last 7 days: 25 taken, 4 postponed, 5 skipped".</extracomment>
+            <translation>%1 : %2</translation>
+        </message>
     </context>
     <context>
         <name>TMain_Form</name>
@@ -568,6 +573,11 @@ Tovra Alarm continue avec ses réglages par défaut et laisse ce fichier tel que
             <source>dddd d mmmm", "</source>
             <extracomment>A date pattern for the next alarm's day in the clock window's tooltip; its time of day follows it directly. Letters: dddd the day's name (ddd short), d the day of the month (dd with a leading zero), mmmm the month's name (mmm short), yyyy the year. Text in double quotes is written as it stands.</extracomment>
             <translation>dddd d mmmm", "</translation>
+        </message>
+        <message>
+            <source>%1: %2</source>
+            <extracomment>A heading and its value in a tooltip or a summary line: "Next Alarm: 8:00am".</extracomment>
+            <translation>%1 : %2</translation>
         </message>
     </context>
     <context>

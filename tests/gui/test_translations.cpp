@@ -273,14 +273,18 @@ TEST_F(ProgramWindows, TheDatePatternsOfTheListAndTheTooltipFollowTheLanguage)
     {
         QStringList languages;
         const char* locale; // the regional settings, for the month and day names
-        QString nextAt, alarmDay;
+        QString nextAt, alarmDay, toolTip;
     };
     const Case cases[] = {
-        {{QStringLiteral("en")}, "en_GB", QStringLiteral("8:05am on 04 Jan"), QStringLiteral("Monday 4 January, 8:05am")},
-        {{QStringLiteral("de")}, "de_DE", QStringLiteral("4. Jan., 8:05am"), QStringLiteral("Montag, 4. Januar, 8:05am")},
-        {{QStringLiteral("fr")}, "fr_FR", QStringLiteral("8:05am le 4 janv."), QStringLiteral("lundi 4 janvier, 8:05am")},
+        {{QStringLiteral("en")}, "en_GB", QStringLiteral("8:05am on 04 Jan"), QStringLiteral("Monday 4 January, 8:05am"),
+         QStringLiteral("Next Alarm: Monday 4 January, 8:05am")},
+        {{QStringLiteral("de")}, "de_DE", QStringLiteral("4. Jan., 8:05am"), QStringLiteral("Montag, 4. Januar, 8:05am"),
+         QStringLiteral("Nächster Alarm: Montag, 4. Januar, 8:05am")},
+        {{QStringLiteral("fr")}, "fr_FR", QStringLiteral("8:05am le 4 janv."), QStringLiteral("lundi 4 janvier, 8:05am"),
+         QStringLiteral("Prochaine alarme : lundi 4 janvier, 8:05am")},
         // Texts and regional settings apart: the pattern is the language's, the names the region's.
-        {{QStringLiteral("en")}, "de_DE", QStringLiteral("8:05am on 04 Jan."), QStringLiteral("Montag 4 Januar, 8:05am")},
+        {{QStringLiteral("en")}, "de_DE", QStringLiteral("8:05am on 04 Jan."), QStringLiteral("Montag 4 Januar, 8:05am"),
+         QStringLiteral("Next Alarm: Montag 4 Januar, 8:05am")},
     };
     const TDateTime monday = EncodeDate(2027, 1, 4) + EncodeTime(8, 5, 0, 0);
     for (const Case& c : cases) {
@@ -289,6 +293,10 @@ TEST_F(ProgramWindows, TheDatePatternsOfTheListAndTheTooltipFollowTheLanguage)
         FormatSettings = TFormatSettings::fromLocale(QLocale(QString::fromLatin1(c.locale)));
         EXPECT_EQ(NextAtText(monday), c.nextAt);
         EXPECT_EQ(AlarmDayText(monday), c.alarmDay);
+        ReminderState state;
+        state.alarmSet = true;
+        state.nextAlarm = monday;
+        EXPECT_EQ(ClockToolTip(state).section(u'\n', 0, 0), c.toolTip);
     }
 }
 
