@@ -3,6 +3,7 @@
 
 #include "platform/Graphics.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -17,7 +18,8 @@ TFR_AboutBox* FR_AboutBox = nullptr;
 namespace
 {
 
-const char* const Note = R"(Tovra Alarm was written to help its user step away from the screen at regular times: to rest the eyes, stretch, stand up and move before long hours at the keyboard add up.
+//: The about box's text, in paragraphs; the last three lines are the signature.
+const char* const Note = QT_TRANSLATE_NOOP("TFR_About", R"(Tovra Alarm was written to help its user step away from the screen at regular times: to rest the eyes, stretch, stand up and move before long hours at the keyboard add up.
 
 It is released free of charge, as a public service, for anyone who finds it useful.
 
@@ -29,7 +31,7 @@ If you feel pain, numbness or lasting discomfort while you work, stop and see a 
 
 The Tovra Alarm developers
 Example Software
-developers@example.org)";
+developers@example.org)");
 
 } // namespace
 
@@ -80,7 +82,7 @@ void TFR_AboutBox::CreateControls()
 {
     TFR_About::CreateControls();
     Label3->setText(QStringLiteral("v1.3"));
-    Memo1->setPlainText(QString::fromUtf8(Note));
+    Memo1->setPlainText(QCoreApplication::translate("TFR_About", Note));
 }
 
 void TFR_AboutBox::DrawPictures()

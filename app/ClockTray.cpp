@@ -55,11 +55,10 @@ QString TrayToolTip(const TrayState& state)
     if (state.pausedUntil != 0)
         return name + u'\n' + PausedText(state.pausedUntil);
     if (!state.heldReason.isEmpty() && !state.alarmUp)
-        return name + u'\n' + HeldText(state.heldReason) + u'\n' + CaptionHeading(2) + QStringLiteral(": ")
-               + ClockTimeText(state.nextAlarm);
+        return name + u'\n' + HeldText(state.heldReason) + u'\n' + HeadedText(CaptionHeading(2), ClockTimeText(state.nextAlarm));
     if (!state.alarmSet)
         return (state.alarmUp ? AlarmTitlePrefix() + name : name) + u'\n' + QCoreApplication::translate("TMain_Form", "No Alarm Due");
-    const QString next = CaptionHeading(2) + QStringLiteral(": ") + ClockTimeText(state.nextAlarm);
+    const QString next = HeadedText(CaptionHeading(2), ClockTimeText(state.nextAlarm));
     // The alarm up is due now: a time left would be the day round to its next occurrence.
     if (state.alarmUp)
         return AlarmTitlePrefix() + name + u'\n' + next;
@@ -80,7 +79,7 @@ QString TrayToolTip(const TrayState& state)
         remaining = dayCount == 1 ? QCoreApplication::translate("ClockTray", "1 day %1").arg(hours)
                                   : QCoreApplication::translate("ClockTray", "%n days %1", nullptr, dayCount).arg(hours);
     }
-    QString tip = name + u'\n' + next + u'\n' + CaptionHeading(3) + QStringLiteral(": ") + remaining;
+    QString tip = name + u'\n' + next + u'\n' + HeadedText(CaptionHeading(3), remaining);
     if (const QString later = NoAlarmBeforeTomorrowText(state.nextAlarm); !later.isEmpty())
         tip += u'\n' + later;
     return tip;

@@ -137,9 +137,20 @@ QString HeadsUpNoticeText(double due, const QString& message)
     return message.isEmpty() ? at : QStringLiteral("%1: %2").arg(at, message);
 }
 
+QString HeadedText(const QString& heading, const QString& value)
+{
+    //: A heading and its value in a tooltip or a summary line: "Next Alarm: 8:00am".
+    return QCoreApplication::translate("TMain_Form", "%1: %2").arg(heading, value);
+}
+
 QString AlarmDayText(double time)
 {
-    return vcl::FormatDateTime(QStringLiteral("dddd d mmmm"), time) + QStringLiteral(", ") + ClockTimeText(time);
+    //: A date pattern for the next alarm's day in the clock window's tooltip; its time of day
+    //: follows it directly. Letters: dddd the day's name (ddd short), d the day of the month (dd
+    //: with a leading zero), mmmm the month's name (mmm short), yyyy the year. Text in double
+    //: quotes is written as it stands.
+    const QString day = QCoreApplication::translate("TMain_Form", "dddd d mmmm\", \"");
+    return vcl::FormatDateTime(day, time) + ClockTimeText(time);
 }
 
 QString NoAlarmBeforeTomorrowText(double next)
@@ -156,7 +167,7 @@ QString ClockToolTip(const ReminderState& state)
         return PausedText(state.pausedUntil);
     if (!state.alarmSet)
         return noAlarmDueText();
-    QString tip = CaptionHeading(2) + QStringLiteral(": ") + AlarmDayText(state.nextAlarm);
+    QString tip = HeadedText(CaptionHeading(2), AlarmDayText(state.nextAlarm));
     if (const QString later = NoAlarmBeforeTomorrowText(state.nextAlarm); !later.isEmpty() && !state.alarmUp)
         tip += u'\n' + later;
     return tip;

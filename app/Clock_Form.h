@@ -190,6 +190,9 @@ private:
 QString CaptionText(int mode);
 /** The indicator's heading of a caption mode. */
 QString CaptionHeading(int mode);
+/** A heading and its value as the tooltips show them: "Next Alarm: 8:00am" (French puts a space
+ *  before the colon). */
+QString HeadedText(const QString& heading, const QString& value);
 /** The menu text of a kind of hold: "While a window is full screen". */
 QString HoldItemText(HoldKind kind);
 /** The heads-up notice's text: "Alarm at 10:18am: Time to stretch". */

@@ -298,7 +298,8 @@ void THistory_Form::fill(HistoryTab& tab, const std::vector<ReminderEvent>& even
     tab.table->resizeColumnsToContents();
     tab.table->setFixedWidth(tab.table->horizontalHeader()->length() + 2 * tab.table->frameWidth()
                                + tab.table->verticalScrollBar()->sizeHint().width());
-    const QString summary = spanText(tab.days) + QStringLiteral(": ") + countsText(taken, postponed, skipped);
+    //: The span and its counts: "Last 7 days: 25 taken, 4 postponed, 5 skipped".
+    const QString summary = tr("%1: %2").arg(spanText(tab.days), countsText(taken, postponed, skipped));
     tab.summary->setText(summary);
     tab.summary->setAccessibleName(summary);
     tab.chart->setAccessibleDescription(summary);

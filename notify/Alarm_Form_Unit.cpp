@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextLayout>
 
 
@@ -228,6 +229,16 @@ void TAlarm_Form::AnnounceAlarm()
 // The timer is an owned component: freed (and its handler with it) before this body runs.
 TAlarm_Form::~TAlarm_Form() = default;
 
+int TAlarm_Form::PostponeWidth() const
+{
+    // The designed width, or more where the caption needs it ("Verschieben"). Not the size hint:
+    // Fusion's is never under 80, and the designed 75 stays where the caption fits.
+    const QStyle* style = BT_Postpone->style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, BT_Postpone) +
+                             style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, BT_Postpone));
+    return qMax(ButtonWidth, BT_Postpone->fontMetrics().horizontalAdvance(BT_Postpone->text()) + margins);
+}
+
 void TAlarm_Form::AlignControls()
 {
     const int w = width();
@@ -237,7 +248,8 @@ void TAlarm_Form::AlignControls()
 
     PN_bottom->setGeometry(0, upper, w, BottomStripHeight);
     Panel2->setGeometry(columnLeft, 0, ColumnWidth, BottomStripHeight);
-    BT_Postpone->setGeometry(columnLeft + OkLeft - PostponeGap - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
+    const int postponeWidth = PostponeWidth();
+    BT_Postpone->setGeometry(columnLeft + OkLeft - PostponeGap - postponeWidth, ButtonTop, postponeWidth, ButtonHeight);
 
     Panel3->setGeometry(columnLeft, 0, ColumnWidth, upper);
     Panel6->setGeometry(0, 0, ColumnWidth, RowHeight);
@@ -317,7 +329,7 @@ void TAlarm_Form::SizeAndCentre()
     int newWidth = qMax(MinimumWidth, pictureWidth + Width() - pictureRoom(size()).width());
     // Wide enough that Postpone keeps clear of the count-down's text and of the window's edge.
     const int countdownRight = LB_AutodismissTime->text().isEmpty() ? 0 : LB_AutodismissTime->geometry().right() + 1;
-    const int postponeRoom = countdownRight + PostponeGap + ButtonWidth + PostponeGap - OkLeft + ColumnWidth;
+    const int postponeRoom = countdownRight + PostponeGap + PostponeWidth() + PostponeGap - OkLeft + ColumnWidth;
     newWidth = qMax(newWidth, postponeRoom + Width() - width());
     if (newWidth > area.width())
         newWidth = qMax(MinimumWidth, area.width());

@@ -70,6 +70,8 @@ private:
     /** Places the controls by their alignment in the current client size. Runs on every resize and at
      *  once after the window is sized, because the sizing reads the picture area back. */
     void AlignControls();
+    /** Postpone's width: its designed one, or its caption's where that is wider. */
+    int PostponeWidth() const;
     /** Sizes the window to the picture and the message, on the monitor that shows the clock window,
      *  and centres it there. */
     void SizeAndCentre();

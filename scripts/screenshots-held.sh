@@ -5,6 +5,7 @@
 #   scripts/screenshots-held.sh [build/tovra-alarm] [docs/screenshots]
 # With SCALE=2 the program runs at QT_SCALE_FACTOR 2 and the files are named clock-held@2x.png and
 # heads-up@2x.png.
+# With SHOT_LANGUAGE=de or fr the windows are shown in that language (give it an output folder of its own).
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(readlink -f "${2:-$here/../docs/screenshots}")
 mkdir -p "$out"
@@ -13,6 +14,12 @@ set -- "${1:-$here/../build/tovra-alarm}"
 source "$here/../tests/e2e/hold_lib.sh"
 
 scale=${SCALE:-1}
+export LANGUAGE=${SHOT_LANGUAGE:-en}
+case $LANGUAGE in
+de) held_title="Zur*ckgehalten: im Gespr*ch" ;; # a pattern: outside a UTF-8 locale xprop writes the umlauts as octal escapes
+fr) held_title="Retenue : en appel" ;;
+*) held_title="Held: in a call" ;;
+esac
 suffix=
 [ "$scale" = 1 ] || suffix="@${scale}x"
 
@@ -33,7 +40,7 @@ e2e_start_app QT_SCALE_FACTOR="$scale"
 clock=$(e2e_wait_window Tovra) || e2e_fail "no clock window"
 parecord --device=mic /dev/null &
 E2E_PIDS+=($!)
-expect_title "Held: in a call"
+expect_title "$held_title"
 sleep 1
 import -frame -window "$clock" "$out/clock-held$suffix.png"
 echo "$out/clock-held$suffix.png"

@@ -4,6 +4,7 @@
 # openbox, for the README: history.png (the last 7 days) and history-month.png (the last 30).
 #   scripts/screenshots-history.sh [build/tovra-alarm] [docs/screenshots]
 # With SCALE=2 the program runs at QT_SCALE_FACTOR 2 and the files are named history@2x.png and so on.
+# With SHOT_LANGUAGE=de or fr the windows are shown in that language (give it an output folder of its own).
 # Needs ImageMagick's `import` (apt-get install imagemagick).
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(readlink -f "${2:-$here/../docs/screenshots}")
@@ -37,13 +38,15 @@ done >"$history"
 
 e2e_start_desktop
 export LANGUAGE=${SHOT_LANGUAGE:-en}
-case $LANGUAGE in de) history_title=Verlauf ;; fr) history_title=Historique ;; *) history_title=History ;; esac
+# The window's title and the menu item's key in that language ("&Verlauf", "&Historique", "&History").
+case $LANGUAGE in de) history_title=Verlauf history_key=v ;; fr) history_title=Historique history_key=h ;;
+*) history_title=History history_key=h ;; esac
 e2e_start_app QT_SCALE_FACTOR="$scale"
 clock=$(e2e_wait_window Tovra) || e2e_fail "no clock window"
 sleep 2
 xdotool mousemove --window "$clock" "$((40 * scale))" "$((20 * scale))" click 3
 sleep 0.5
-xdotool key h
+xdotool key "$history_key"
 window=$(e2e_wait_window "$history_title" 10) || e2e_fail "the menu's History opened no window"
 sleep 0.8
 shot "$window" history

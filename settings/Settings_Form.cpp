@@ -40,6 +40,16 @@
 
 TSettings* Settings = nullptr;
 
+QString NextAtText(vcl::TDateTime time)
+{
+    //: A date pattern for an alarm's next time under the list. Letters: h the hour (hh with a
+    //: leading zero; without am/pm the hour runs 0-23), nn the minutes, am/pm the morning or
+    //: afternoon mark, d the day of the month (dd with a leading zero), mmm the month's short
+    //: name (mmmm its full name), ddd the day's short name (dddd its full name). Text in double
+    //: quotes is written as it stands.
+    return vcl::FormatDateTime(QCoreApplication::translate("TSettings", "h:nnam/pm\" on \"dd mmm"), time);
+}
+
 namespace
 {
 const char* const CaptionModes[] = {
@@ -492,8 +502,7 @@ void TSettings::ArrangeControls()
     QStringList nextAtTexts;
     for (int month = 1; month <= 12; ++month)
         for (int hour : {10, 22})
-            nextAtTexts << vcl::FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"),
-                                               vcl::EncodeDate(2024, month, 28) + vcl::EncodeTime(hour, 58, 0, 0));
+            nextAtTexts << NextAtText(vcl::EncodeDate(2024, month, 28) + vcl::EncodeTime(hour, 58, 0, 0));
     const QSize nextAt(std::max(105, widestText(LB_NextAt, nextAtTexts) + 2),
                        std::max(13, LB_NextAt->fontMetrics().height() + 1));
     const QStringList nextAlarmTexts = {LB_NextAlarm->text(), tr("Time of Next Alarm"),
@@ -928,7 +937,9 @@ void TSettings::AddDefaultAlarm()
     alarm->SetStartTime(vcl::EncodeTime(8, 0, 0, 0));
     alarm->SetEndTime(vcl::EncodeTime(17, 0, 0, 0));
     alarm->SetInterval(15);
-    alarm->FMessage = QStringLiteral("Time to stretch");
+    // Only the first start's alarm: from then on the message is the user's own text, stored as it stands.
+    //: The message of the alarm made at the first start.
+    alarm->FMessage = tr("Time to stretch");
     alarm->FRepeating = true;
     alarm->SetPictureFile(QStringLiteral("Alarm.bmp"));
     alarm->Reset();
@@ -1338,7 +1349,7 @@ void TSettings::UpdateSelection()
     BT_Remove->setEnabled(index >= 0);
     const TAlarmSetting* alarm = AlarmAt(index);
     if (alarm && alarm != FNewAlarm)
-        LB_NextAt->setText(vcl::FormatDateTime(QStringLiteral("h:nnam/pm\" on \"dd mmm"), alarm->FNextTime));
+        LB_NextAt->setText(NextAtText(alarm->FNextTime));
     else
         LB_NextAt->clear();
 }

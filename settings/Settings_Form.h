@@ -27,6 +27,9 @@ class TKVIniFormSource;
 class Reminder;
 struct ReminderOptions;
 
+/** An alarm's next time as the list page shows it: "8:00am on 04 Jan". */
+QString NextAtText(vcl::TDateTime time);
+
 /** The settings dialog: the alarm list, the alarm editor and the display options. It shows and
  *  edits the reminder's model, which holds the options and the alarms; the clock and alarm windows
  *  read them there. */

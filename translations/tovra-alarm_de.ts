@@ -68,7 +68,7 @@
         </message>
         <message>
             <source>screen locked</source>
-            <translation>Bildschirm gesperrt</translation>
+            <translation>gesperrt</translation>
         </message>
         <message>
             <source>do not disturb</source>
@@ -210,12 +210,93 @@
             <source>Auto Dismiss in %1</source>
             <translation>Schließt automatisch in %1</translation>
         </message>
+        <message>
+            <source>Alarm picture</source>
+            <translation>Alarmbild</translation>
+        </message>
+        <message>
+            <source>The picture chosen for this alarm</source>
+            <translation>Das für diesen Alarm gewählte Bild</translation>
+        </message>
+        <message>
+            <source>Dismiss the alarm</source>
+            <translation>Den Alarm schließen</translation>
+        </message>
+        <message>
+            <source>Show the alarm again in 5, 10 or 15 minutes</source>
+            <translation>Den Alarm in 5, 10 oder 15 Minuten erneut zeigen</translation>
+        </message>
+        <message>
+            <source>Alarm at %1</source>
+            <translation>Alarm um %1</translation>
+        </message>
+        <message>
+            <source>Alarm at %1: %2</source>
+            <translation>Alarm um %1: %2</translation>
+        </message>
+        <message>
+            <source>The alarm closes by itself at the end of the count</source>
+            <translation>Der Alarm schließt sich am Ende des Countdowns von selbst</translation>
+        </message>
     </context>
     <context>
         <name>TFR_About</name>
         <message>
             <source>OK</source>
             <translation>OK</translation>
+        </message>
+        <message>
+            <source>Banner</source>
+            <translation>Banner</translation>
+        </message>
+        <message>
+            <source>The program's name and picture</source>
+            <translation>Name und Bild des Programms</translation>
+        </message>
+        <message>
+            <source>Maker's logo</source>
+            <translation>Logo des Herstellers</translation>
+        </message>
+        <message>
+            <source>About this software</source>
+            <translation>Über dieses Programm</translation>
+        </message>
+        <message>
+            <source>Notes on the program, read only</source>
+            <translation>Hinweise zum Programm, nur lesbar</translation>
+        </message>
+        <message>
+            <source>Close the about box</source>
+            <translation>Das Info-Fenster schließen</translation>
+        </message>
+        <message>
+            <source>Tovra Alarm was written to help its user step away from the screen at regular times: to rest the eyes, stretch, stand up and move before long hours at the keyboard add up.
+
+It is released free of charge, as a public service, for anyone who finds it useful.
+
+A reminder is only an aid. It does not replace a well arranged workplace, a good posture and real breaks, and it is not a complete remedy for strain or injury.
+
+The program is provided as it is, without any warranty of any kind, express or implied. You use it at your own risk.
+
+If you feel pain, numbness or lasting discomfort while you work, stop and see a doctor.
+
+The Tovra Alarm developers
+Example Software
+developers@example.org</source>
+            <extracomment>The about box's text, in paragraphs; the last three lines are the signature.</extracomment>
+            <translation>Tovra Alarm wurde geschrieben, um Ihnen zu helfen, in regelmäßigen Abständen vom Bildschirm wegzugehen: die Augen auszuruhen, sich zu strecken, aufzustehen und sich zu bewegen, bevor sich lange Stunden an der Tastatur summieren.
+
+Es wird kostenlos veröffentlicht, als Dienst an der Allgemeinheit, für alle, denen es nützt.
+
+Eine Erinnerung ist nur eine Hilfe. Sie ersetzt keinen gut eingerichteten Arbeitsplatz, keine gute Haltung und keine echten Pausen, und sie ist kein vollständiges Mittel gegen Überlastung oder Verletzungen.
+
+Das Programm wird so bereitgestellt, wie es ist, ohne jede ausdrückliche oder stillschweigende Gewährleistung. Sie benutzen es auf eigene Gefahr.
+
+Wenn Sie bei der Arbeit Schmerzen, Taubheitsgefühle oder anhaltende Beschwerden spüren, hören Sie auf und gehen Sie zu einem Arzt.
+
+Die Entwickler von Tovra Alarm
+Example Software
+developers@example.org</translation>
         </message>
     </context>
     <context>
@@ -273,6 +354,23 @@
                 <numerusform>%n beschädigte Zeile des Verlaufs wurde übergangen.</numerusform>
                 <numerusform>%n beschädigte Zeilen des Verlaufs wurden übergangen.</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Breaks per day</source>
+            <translation>Pausen pro Tag</translation>
+        </message>
+        <message>
+            <source>The last 7 days and the last 30 days</source>
+            <translation>Die letzten 7 Tage und die letzten 30 Tage</translation>
+        </message>
+        <message>
+            <source>Close the history</source>
+            <translation>Den Verlauf schließen</translation>
+        </message>
+        <message>
+            <source>%1: %2</source>
+            <extracomment>The span and its counts: "Last 7 days: 25 taken, 4 postponed, 5 skipped".</extracomment>
+            <translation>%1: %2</translation>
         </message>
     </context>
     <context>
@@ -462,6 +560,24 @@ Tovra Alarm arbeitet mit den Standardeinstellungen weiter und lässt die Datei u
         <message>
             <source>Start at login could not be changed: %1</source>
             <translation>„Bei der Anmeldung starten“ konnte nicht geändert werden: %1</translation>
+        </message>
+        <message>
+            <source>Tovra Alarm menu</source>
+            <translation>Tovra-Alarm-Menü</translation>
+        </message>
+        <message>
+            <source>Tovra Alarm</source>
+            <translation>Tovra Alarm</translation>
+        </message>
+        <message>
+            <source>dddd d mmmm", "</source>
+            <extracomment>A date pattern for the next alarm's day in the clock window's tooltip; its time of day follows it directly. Letters: dddd the day's name (ddd short), d the day of the month (dd with a leading zero), mmmm the month's name (mmm short), yyyy the year. Text in double quotes is written as it stands.</extracomment>
+            <translation>dddd", "d". "mmmm", "</translation>
+        </message>
+        <message>
+            <source>%1: %2</source>
+            <extracomment>A heading and its value in a tooltip or a summary line: "Next Alarm: 8:00am".</extracomment>
+            <translation>%1: %2</translation>
         </message>
     </context>
     <context>
@@ -669,6 +785,128 @@ Tovra Alarm arbeitet mit den Standardeinstellungen weiter und lässt die Datei u
         <message>
             <source>Put back the alarm just removed: %1</source>
             <translation>Den eben entfernten Alarm wiederherstellen: %1</translation>
+        </message>
+        <message>
+            <source>Each alarm with a tick box: ticked, the alarm is on; unticked, it is off</source>
+            <translation>Jeder Alarm mit einem Kästchen: angekreuzt ist der Alarm an, sonst aus</translation>
+        </message>
+        <message>
+            <source>Tick to turn this alarm on, untick to turn it off</source>
+            <translation>Ankreuzen schaltet diesen Alarm ein, das Kreuz entfernen schaltet ihn aus</translation>
+        </message>
+        <message>
+            <source>Add a new alarm and edit it</source>
+            <translation>Einen neuen Alarm anlegen und bearbeiten</translation>
+        </message>
+        <message>
+            <source>Edit the selected alarm</source>
+            <translation>Den gewählten Alarm bearbeiten</translation>
+        </message>
+        <message>
+            <source>Remove the selected alarm; Undo brings it back for a while</source>
+            <translation>Den gewählten Alarm entfernen; „Rückgängig“ holt ihn eine Zeit lang zurück</translation>
+        </message>
+        <message>
+            <source>Show the selected alarm's window now</source>
+            <translation>Das Fenster des gewählten Alarms jetzt zeigen</translation>
+        </message>
+        <message>
+            <source>Bring back the alarm just removed</source>
+            <translation>Den eben entfernten Alarm wiederherstellen</translation>
+        </message>
+        <message>
+            <source>What the taskbar entry shows</source>
+            <translation>Was der Eintrag in der Taskleiste zeigt</translation>
+        </message>
+        <message>
+            <source>What the clock window shows</source>
+            <translation>Was das Uhrfenster zeigt</translation>
+        </message>
+        <message>
+            <source>Bring the program to the front when an alarm fires</source>
+            <translation>Das Programm bei einem Alarm in den Vordergrund holen</translation>
+        </message>
+        <message>
+            <source>The alarm window makes itself the window in front, with the keyboard</source>
+            <translation>Das Alarmfenster stellt sich mit der Tastatur in den Vordergrund</translation>
+        </message>
+        <message>
+            <source>The time of the next alarm</source>
+            <translation>Die Zeit des nächsten Alarms</translation>
+        </message>
+        <message>
+            <source>Start time</source>
+            <translation>Beginn</translation>
+        </message>
+        <message>
+            <source>The alarm comes again at every interval until the end time</source>
+            <translation>Der Alarm kommt in jedem Abstand wieder, bis das Ende erreicht ist</translation>
+        </message>
+        <message>
+            <source>Repeat every</source>
+            <translation>Wiederholen alle</translation>
+        </message>
+        <message>
+            <source>Minutes between alarms, in minutes</source>
+            <translation>Abstand zwischen den Alarmen, in Minuten</translation>
+        </message>
+        <message>
+            <source>The alarm comes on this day of the week</source>
+            <translation>Der Alarm kommt an diesem Wochentag</translation>
+        </message>
+        <message>
+            <source>Auto Dismiss after</source>
+            <translation>Automatisch schließen nach</translation>
+        </message>
+        <message>
+            <source>How many seconds before Alarm is dismissed, in seconds</source>
+            <translation>Zeit, bis sich der Alarm schließt, in Sekunden</translation>
+        </message>
+        <message>
+            <source>Picture file</source>
+            <translation>Bilddatei</translation>
+        </message>
+        <message>
+            <source>The bitmap file the alarm window shows</source>
+            <translation>Die Bitmap-Datei, die das Alarmfenster zeigt</translation>
+        </message>
+        <message>
+            <source>Choose picture</source>
+            <translation>Bild auswählen</translation>
+        </message>
+        <message>
+            <source>Choose the alarm's bitmap file</source>
+            <translation>Die Bitmap-Datei des Alarms auswählen</translation>
+        </message>
+        <message>
+            <source>Picture preview</source>
+            <translation>Bildvorschau</translation>
+        </message>
+        <message>
+            <source>The alarm's picture as the alarm window shows it</source>
+            <translation>Das Bild des Alarms, wie es das Alarmfenster zeigt</translation>
+        </message>
+        <message>
+            <source>Store the changes to this alarm</source>
+            <translation>Die Änderungen an diesem Alarm speichern</translation>
+        </message>
+        <message>
+            <source>Put back the alarm's saved values</source>
+            <translation>Die gespeicherten Werte des Alarms wiederherstellen</translation>
+        </message>
+        <message>
+            <source>Leave the editor without storing the changes</source>
+            <translation>Den Editor verlassen, ohne die Änderungen zu speichern</translation>
+        </message>
+        <message>
+            <source>h:nnam/pm" on "dd mmm</source>
+            <extracomment>A date pattern for an alarm's next time under the list. Letters: h the hour (hh with a leading zero; without am/pm the hour runs 0-23), nn the minutes, am/pm the morning or afternoon mark, d the day of the month (dd with a leading zero), mmm the month's short name (mmmm its full name), ddd the day's short name (dddd its full name). Text in double quotes is written as it stands.</extracomment>
+            <translation>d. mmm", "h:nnam/pm</translation>
+        </message>
+        <message>
+            <source>Time to stretch</source>
+            <extracomment>The message of the alarm made at the first start.</extracomment>
+            <translation>Zeit zum Strecken</translation>
         </message>
     </context>
 </TS>

@@ -76,7 +76,7 @@
         </message>
         <message>
             <source>in a call</source>
-            <translation>en communication</translation>
+            <translation>en appel</translation>
         </message>
         <message>
             <source>in a meeting</source>
@@ -210,12 +210,93 @@
             <source>Auto Dismiss in %1</source>
             <translation>Fermeture automatique dans %1</translation>
         </message>
+        <message>
+            <source>Alarm picture</source>
+            <translation>Image de l'alarme</translation>
+        </message>
+        <message>
+            <source>The picture chosen for this alarm</source>
+            <translation>L'image choisie pour cette alarme</translation>
+        </message>
+        <message>
+            <source>Dismiss the alarm</source>
+            <translation>Fermer l'alarme</translation>
+        </message>
+        <message>
+            <source>Show the alarm again in 5, 10 or 15 minutes</source>
+            <translation>Afficher l'alarme à nouveau dans 5, 10 ou 15 minutes</translation>
+        </message>
+        <message>
+            <source>Alarm at %1</source>
+            <translation>Alarme à %1</translation>
+        </message>
+        <message>
+            <source>Alarm at %1: %2</source>
+            <translation>Alarme à %1 : %2</translation>
+        </message>
+        <message>
+            <source>The alarm closes by itself at the end of the count</source>
+            <translation>L'alarme se ferme d'elle-même à la fin du compte à rebours</translation>
+        </message>
     </context>
     <context>
         <name>TFR_About</name>
         <message>
             <source>OK</source>
             <translation>OK</translation>
+        </message>
+        <message>
+            <source>Banner</source>
+            <translation>Bannière</translation>
+        </message>
+        <message>
+            <source>The program's name and picture</source>
+            <translation>Le nom et l'image du programme</translation>
+        </message>
+        <message>
+            <source>Maker's logo</source>
+            <translation>Logo de l'éditeur</translation>
+        </message>
+        <message>
+            <source>About this software</source>
+            <translation>À propos de ce programme</translation>
+        </message>
+        <message>
+            <source>Notes on the program, read only</source>
+            <translation>Notes sur le programme, en lecture seule</translation>
+        </message>
+        <message>
+            <source>Close the about box</source>
+            <translation>Fermer la fenêtre À propos</translation>
+        </message>
+        <message>
+            <source>Tovra Alarm was written to help its user step away from the screen at regular times: to rest the eyes, stretch, stand up and move before long hours at the keyboard add up.
+
+It is released free of charge, as a public service, for anyone who finds it useful.
+
+A reminder is only an aid. It does not replace a well arranged workplace, a good posture and real breaks, and it is not a complete remedy for strain or injury.
+
+The program is provided as it is, without any warranty of any kind, express or implied. You use it at your own risk.
+
+If you feel pain, numbness or lasting discomfort while you work, stop and see a doctor.
+
+The Tovra Alarm developers
+Example Software
+developers@example.org</source>
+            <extracomment>The about box's text, in paragraphs; the last three lines are the signature.</extracomment>
+            <translation>Tovra Alarm a été écrit pour vous aider à quitter l'écran à intervalles réguliers : reposer vos yeux, vous étirer, vous lever et bouger avant que les longues heures au clavier ne s'accumulent.
+
+Il est distribué gratuitement, comme un service public, pour tous ceux à qui il est utile.
+
+Un rappel n'est qu'une aide. Il ne remplace ni un poste de travail bien aménagé, ni une bonne posture, ni de vraies pauses, et ce n'est pas un remède complet contre la fatigue ou les blessures.
+
+Le programme est fourni tel quel, sans garantie d'aucune sorte, expresse ou implicite. Vous l'utilisez à vos propres risques.
+
+Si vous ressentez une douleur, un engourdissement ou une gêne persistante en travaillant, arrêtez-vous et consultez un médecin.
+
+Les développeurs de Tovra Alarm
+Example Software
+developers@example.org</translation>
         </message>
     </context>
     <context>
@@ -273,6 +354,23 @@
                 <numerusform>%n ligne endommagée de l'historique a été ignorée.</numerusform>
                 <numerusform>%n lignes endommagées de l'historique ont été ignorées.</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Breaks per day</source>
+            <translation>Pauses par jour</translation>
+        </message>
+        <message>
+            <source>The last 7 days and the last 30 days</source>
+            <translation>Les 7 derniers jours et les 30 derniers jours</translation>
+        </message>
+        <message>
+            <source>Close the history</source>
+            <translation>Fermer l'historique</translation>
+        </message>
+        <message>
+            <source>%1: %2</source>
+            <extracomment>The span and its counts: "Last 7 days: 25 taken, 4 postponed, 5 skipped".</extracomment>
+            <translation>%1 : %2</translation>
         </message>
     </context>
     <context>
@@ -462,6 +560,24 @@ Tovra Alarm continue avec ses réglages par défaut et laisse ce fichier tel que
         <message>
             <source>Start at login could not be changed: %1</source>
             <translation>« Lancer à l'ouverture de session » n'a pas pu être modifié : %1</translation>
+        </message>
+        <message>
+            <source>Tovra Alarm menu</source>
+            <translation>Menu de Tovra Alarm</translation>
+        </message>
+        <message>
+            <source>Tovra Alarm</source>
+            <translation>Tovra Alarm</translation>
+        </message>
+        <message>
+            <source>dddd d mmmm", "</source>
+            <extracomment>A date pattern for the next alarm's day in the clock window's tooltip; its time of day follows it directly. Letters: dddd the day's name (ddd short), d the day of the month (dd with a leading zero), mmmm the month's name (mmm short), yyyy the year. Text in double quotes is written as it stands.</extracomment>
+            <translation>dddd d mmmm", "</translation>
+        </message>
+        <message>
+            <source>%1: %2</source>
+            <extracomment>A heading and its value in a tooltip or a summary line: "Next Alarm: 8:00am".</extracomment>
+            <translation>%1 : %2</translation>
         </message>
     </context>
     <context>
@@ -669,6 +785,128 @@ Tovra Alarm continue avec ses réglages par défaut et laisse ce fichier tel que
         <message>
             <source>Put back the alarm just removed: %1</source>
             <translation>Rétablir l'alarme qui vient d'être supprimée : %1</translation>
+        </message>
+        <message>
+            <source>Each alarm with a tick box: ticked, the alarm is on; unticked, it is off</source>
+            <translation>Chaque alarme avec une case : cochée, l'alarme est active ; décochée, elle est inactive</translation>
+        </message>
+        <message>
+            <source>Tick to turn this alarm on, untick to turn it off</source>
+            <translation>Cochez pour activer cette alarme, décochez pour la désactiver</translation>
+        </message>
+        <message>
+            <source>Add a new alarm and edit it</source>
+            <translation>Ajouter une nouvelle alarme et la modifier</translation>
+        </message>
+        <message>
+            <source>Edit the selected alarm</source>
+            <translation>Modifier l'alarme sélectionnée</translation>
+        </message>
+        <message>
+            <source>Remove the selected alarm; Undo brings it back for a while</source>
+            <translation>Supprimer l'alarme sélectionnée ; « Annuler » la rétablit pendant un moment</translation>
+        </message>
+        <message>
+            <source>Show the selected alarm's window now</source>
+            <translation>Afficher maintenant la fenêtre de l'alarme sélectionnée</translation>
+        </message>
+        <message>
+            <source>Bring back the alarm just removed</source>
+            <translation>Rétablir l'alarme qui vient d'être supprimée</translation>
+        </message>
+        <message>
+            <source>What the taskbar entry shows</source>
+            <translation>Ce qu'affiche l'entrée de la barre des tâches</translation>
+        </message>
+        <message>
+            <source>What the clock window shows</source>
+            <translation>Ce qu'affiche la fenêtre de l'horloge</translation>
+        </message>
+        <message>
+            <source>Bring the program to the front when an alarm fires</source>
+            <translation>Mettre le programme au premier plan quand une alarme se déclenche</translation>
+        </message>
+        <message>
+            <source>The alarm window makes itself the window in front, with the keyboard</source>
+            <translation>La fenêtre d'alarme passe au premier plan et prend le clavier</translation>
+        </message>
+        <message>
+            <source>The time of the next alarm</source>
+            <translation>L'heure de la prochaine alarme</translation>
+        </message>
+        <message>
+            <source>Start time</source>
+            <translation>Heure de début</translation>
+        </message>
+        <message>
+            <source>The alarm comes again at every interval until the end time</source>
+            <translation>L'alarme revient à chaque intervalle jusqu'à l'heure de fin</translation>
+        </message>
+        <message>
+            <source>Repeat every</source>
+            <translation>Répéter tous les</translation>
+        </message>
+        <message>
+            <source>Minutes between alarms, in minutes</source>
+            <translation>Intervalle entre deux alarmes, en minutes</translation>
+        </message>
+        <message>
+            <source>The alarm comes on this day of the week</source>
+            <translation>L'alarme se déclenche ce jour de la semaine</translation>
+        </message>
+        <message>
+            <source>Auto Dismiss after</source>
+            <translation>Fermer seule après</translation>
+        </message>
+        <message>
+            <source>How many seconds before Alarm is dismissed, in seconds</source>
+            <translation>Délai avant que l'alarme se ferme, en secondes</translation>
+        </message>
+        <message>
+            <source>Picture file</source>
+            <translation>Fichier de l'image</translation>
+        </message>
+        <message>
+            <source>The bitmap file the alarm window shows</source>
+            <translation>Le fichier bitmap qu'affiche la fenêtre d'alarme</translation>
+        </message>
+        <message>
+            <source>Choose picture</source>
+            <translation>Choisir une image</translation>
+        </message>
+        <message>
+            <source>Choose the alarm's bitmap file</source>
+            <translation>Choisir le fichier bitmap de l'alarme</translation>
+        </message>
+        <message>
+            <source>Picture preview</source>
+            <translation>Aperçu de l'image</translation>
+        </message>
+        <message>
+            <source>The alarm's picture as the alarm window shows it</source>
+            <translation>L'image de l'alarme telle que la montre la fenêtre d'alarme</translation>
+        </message>
+        <message>
+            <source>Store the changes to this alarm</source>
+            <translation>Enregistrer les modifications de cette alarme</translation>
+        </message>
+        <message>
+            <source>Put back the alarm's saved values</source>
+            <translation>Rétablir les valeurs enregistrées de l'alarme</translation>
+        </message>
+        <message>
+            <source>Leave the editor without storing the changes</source>
+            <translation>Quitter l'éditeur sans enregistrer les modifications</translation>
+        </message>
+        <message>
+            <source>h:nnam/pm" on "dd mmm</source>
+            <extracomment>A date pattern for an alarm's next time under the list. Letters: h the hour (hh with a leading zero; without am/pm the hour runs 0-23), nn the minutes, am/pm the morning or afternoon mark, d the day of the month (dd with a leading zero), mmm the month's short name (mmmm its full name), ddd the day's short name (dddd its full name). Text in double quotes is written as it stands.</extracomment>
+            <translation>h:nnam/pm" le "d mmm</translation>
+        </message>
+        <message>
+            <source>Time to stretch</source>
+            <extracomment>The message of the alarm made at the first start.</extracomment>
+            <translation>C'est l'heure de s'étirer</translation>
         </message>
     </context>
 </TS>
