@@ -233,6 +233,10 @@ int TAlarm_Form::PostponeWidth() const
 {
     // The designed width, or more where the caption needs it ("Verschieben"). Not the size hint:
     // Fusion's is never under 80, and the designed 75 stays where the caption fits.
+    // Measured only once the window is about to be seen: measuring the caption loads the button's
+    // font, which the start would otherwise wait for before the clock window is first drawn.
+    if (!FCaptionsMeasured)
+        return ButtonWidth;
     const QStyle* style = BT_Postpone->style();
     const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, BT_Postpone) +
                              style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, BT_Postpone));
@@ -278,6 +282,7 @@ void TAlarm_Form::resizeEvent(QResizeEvent* event)
 
 void TAlarm_Form::FormShow(vcl::TObject*)
 {
+    FCaptionsMeasured = true;
     const TAlarmSetting* alarm = currentAlarm();
 
     TimeLB->setText(tr("It is now %1").arg(vcl::FormatDateTime(QStringLiteral("tt"), vcl::Time())));
