@@ -603,7 +603,7 @@ void TMain_Form::SetAccessibleTexts()
     vcl::SetAccessibleTexts(SpeedButton2, tr("Setup"), tr("Change Alarm settings and application options"));
     vcl::SetAccessibleTexts(SpeedButton1, tr("Reset"), tr("Reset next alarm"));
     vcl::SetAccessibleTexts(SpeedButton3, tr("About"), tr("About this software"));
-    MN_Main->setAccessibleName(tr("Tovra Alarm menu"));
+    vcl::SetAccessibleTexts(MN_Main, tr("Tovra Alarm menu"));
 }
 
 void TMain_Form::UpdateAccessibleClock()

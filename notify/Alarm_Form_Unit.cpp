@@ -202,7 +202,7 @@ void TAlarm_Form::SetAccessibleTexts()
     vcl::SetAccessibleTexts(IM_Alarm, tr("Alarm picture"), tr("The picture chosen for this alarm"));
     vcl::SetAccessibleTexts(BT_OK, tr("OK"), tr("Dismiss the alarm"));
     vcl::SetAccessibleTexts(BT_Postpone, tr("Postpone"), tr("Show the alarm again in 5, 10 or 15 minutes"));
-    MN_Postpone->setAccessibleName(tr("Postpone"));
+    vcl::SetAccessibleTexts(MN_Postpone, tr("Postpone"));
 }
 
 void TAlarm_Form::AnnounceAlarm()

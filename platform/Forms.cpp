@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Forms.h"
 
+#include "Accessibility.h"
 #include "DateTime.h"
 #include "Desktop.h"
 #include "Dialogs.h"
@@ -439,7 +440,7 @@ public:
         setAttribute(Qt::WA_DeleteOnClose, false);
         // A screen reader knows the entry by the program's name, not by its title, which may change
         // every second.
-        setAccessibleName(QGuiApplication::applicationDisplayName());
+        SetAccessibleTexts(this, QGuiApplication::applicationDisplayName());
         resize(1, 1);
     }
 

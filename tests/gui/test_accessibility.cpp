@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 #include <vector>
@@ -66,6 +68,9 @@ protected:
 
 TEST_F(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndTheSpinBoxesTheirUnits)
 {
+    // The windows made before a screen reader listens get their texts when it comes; those made
+    // after (the history window, the heads-up), at once.
+    ScopedScreenReader reader;
     auto* history = vcl::CreateLoadedForm<THistory_Form>(Main_Form);
     HeadsUp headsUp;
     headsUp.showCountdown(30, QStringLiteral("Stretch"), QRect(0, 0, 800, 600));
@@ -92,6 +97,7 @@ TEST_F(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndTheSpinBoxesT
 
 TEST_F(Accessibility, TheSettingsDialogSaysWhatItsEditorsSetAndWhatATickInTheListDoes)
 {
+    ScopedScreenReader reader;
     const struct
     {
         QWidget* control;
@@ -155,8 +161,32 @@ TEST_F(Accessibility, WithNoScreenReaderTheTickSetsNoNames)
     EXPECT_EQ(Main_Form->IndicatorLB->accessibleName(), QString());
 }
 
+TEST_F(Accessibility, TheTextsWaitForAScreenReaderAndComeWithIt)
+{
+    // Each text set makes Qt build the widget's accessible description for good: with nobody to
+    // read them, the windows made at start keep theirs aside.
+    ASSERT_FALSE(ScreenReaderListens());
+    const QList<QWidget*> controls = {Main_Form->SpeedButton2, Alarm_Form->BT_OK, Settings->ED_Interval};
+    for (QWidget* control : controls)
+        EXPECT_EQ(control->accessibleName(), QString()) << control->objectName().toStdString();
+    {
+        ScopedScreenReader reader;
+        EXPECT_EQ(Main_Form->SpeedButton2->accessibleName(), QStringLiteral("Setup"));
+        EXPECT_EQ(Main_Form->SpeedButton2->accessibleDescription(), QStringLiteral("Change Alarm settings and application options"));
+        EXPECT_EQ(Alarm_Form->BT_OK->accessibleName(), QStringLiteral("OK"));
+        EXPECT_TRUE(Settings->ED_Interval->accessibleDescription().contains(QStringLiteral("minutes")));
+    }
+    // Once given, they stay, and a text set later while nobody listens waits again.
+    EXPECT_EQ(Main_Form->SpeedButton2->accessibleName(), QStringLiteral("Setup"));
+    SetAccessibleTexts(Main_Form->SpeedButton2, QStringLiteral("Later"));
+    EXPECT_EQ(Main_Form->SpeedButton2->accessibleName(), QStringLiteral("Setup"));
+    ScopedScreenReader reader;
+    EXPECT_EQ(Main_Form->SpeedButton2->accessibleName(), QStringLiteral("Later"));
+}
+
 TEST_F(Accessibility, TheAlarmWindowIsAnAlertThatSaysItsMessageAndTheTime)
 {
+    ScopedScreenReader reader;
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 30, 0, 0));
     alarm->FMessage = QStringLiteral("Time to stretch");
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Alarm_Form);
