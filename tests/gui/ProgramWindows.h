@@ -16,11 +16,53 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+
+/** A fresh folder that the program takes for its config folder and its working folder (where
+ *  relative picture names such as "Alarm.bmp" are looked for, and find none), with the program's
+ *  display formats and a small bitmap that loads, `picture()`. All put back when it goes. */
+class ProgramFolder
+{
+public:
+    ProgramFolder()
+        : m_savedConfig(qgetenv("XDG_CONFIG_HOME"))
+        , m_savedCwd(QDir::currentPath())
+        , m_savedFormats(vcl::FormatSettings)
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
+        QDir::setCurrent(m_dir.path());
+        SetDisplayFormats();
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        m_pictureSaved = image.save(picture(), "BMP");
+    }
+    ~ProgramFolder()
+    {
+        QDir::setCurrent(m_savedCwd);
+        vcl::FormatSettings = m_savedFormats;
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    bool isValid() const { return m_dir.isValid() && m_pictureSaved; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    QString picture() const { return m_dir.filePath(QStringLiteral("break.bmp")); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_savedConfig;
+    QString m_savedCwd;
+    vcl::TFormatSettings m_savedFormats;
+    bool m_pictureSaved = false;
+};
 
 /** A menu's shown items as the user reads them, a separator as "-". */
 inline QStringList VisibleMenuTexts(const QMenu* menu)

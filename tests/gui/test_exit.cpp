@@ -49,28 +49,12 @@ public:
 class ExitWithEdit : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_config.isValid());
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_savedCwd = QDir::currentPath();
-        QDir::setCurrent(m_config.path());
-        m_savedFormats = FormatSettings;
-        SetDisplayFormats();
-        m_picture = m_config.filePath(QStringLiteral("break.bmp"));
-        QImage image(8, 6, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        ASSERT_TRUE(image.save(m_picture, "BMP"));
-    }
+    void SetUp() override { ASSERT_TRUE(m_config.isValid()); }
 
     void TearDown() override
     {
         FreeProgramWindows(m_app);
         RemoveTerminationHandler();
-        QDir::setCurrent(m_savedCwd);
-        FormatSettings = m_savedFormats;
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
     }
 
     /** One alarm, "Time to stretch", whose picture loads. */
@@ -147,13 +131,11 @@ protected:
         ASSERT_TRUE(Settings->EditorChanged());
     }
 
-    QTemporaryDir m_config;
-    QByteArray m_savedConfig;
-    QString m_savedCwd;
-    QString m_picture;
+    ProgramFolder m_config;
+    // A real bitmap, so that alarms pointing at it load without a warning.
+    const QString m_picture = m_config.picture();
     ScopedMessageCapture m_boxes;
     ScopedClock m_clock{kMonday + EncodeTime(10, 3, 0, 0)};
-    TFormatSettings m_savedFormats;
     SilentTray m_tray;
     std::unique_ptr<TApplication> m_app;
 };

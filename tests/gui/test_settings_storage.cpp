@@ -149,21 +149,7 @@ QString bit(bool on)
 class SettingsStorage : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_config.isValid());
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        // Relative picture names ("Alarm.bmp") are looked for here, where there is none.
-        m_savedCwd = QDir::currentPath();
-        QDir::setCurrent(m_config.path());
-        m_savedFormats = FormatSettings;
-        SetDisplayFormats();
-        m_picture = m_config.filePath(QStringLiteral("break.bmp"));
-        QImage image(8, 6, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        ASSERT_TRUE(image.save(m_picture, "BMP"));
-    }
+    void SetUp() override { ASSERT_TRUE(m_config.isValid()); }
 
     void TearDown() override
     {
@@ -172,9 +158,6 @@ protected:
         // Writable again, so that the folder can be removed; a test may have made the file a folder.
         ::chmod(QFile::encodeName(m_config.path()).constData(), 0700);
         ::chmod(QFile::encodeName(iniPath()).constData(), QFileInfo(iniPath()).isDir() ? 0700 : 0600);
-        QDir::setCurrent(m_savedCwd);
-        FormatSettings = m_savedFormats;
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
     }
 
     QString iniPath() const { return m_config.filePath(QStringLiteral("TovraAlarm.INI")); }
@@ -234,13 +217,11 @@ protected:
         Settings->BT_Save->click();
     }
 
-    QTemporaryDir m_config;
-    QByteArray m_savedConfig;
-    QString m_savedCwd;
-    QString m_picture; // a real bitmap, so that alarms pointing at it load without a warning
+    ProgramFolder m_config;
+    // A real bitmap, so that alarms pointing at it load without a warning.
+    const QString m_picture = m_config.picture();
     ScopedMessageCapture m_boxes;
     ScopedClock m_clock{kMonday + EncodeTime(10, 3, 0, 0)};
-    TFormatSettings m_savedFormats;
     std::unique_ptr<TApplication> m_app;
 };
 
