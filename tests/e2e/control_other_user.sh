@@ -24,10 +24,11 @@ import socket, sys
 s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 s.settimeout(3)
 s.connect(sys.argv[1])
-s.sendall(b"tovra-alarm/1 pause 30\n")
+# The program may close the connection before the request is even written: that too is no answer.
 try:
+    s.sendall(b"tovra-alarm/1 pause 30\n")
     data = s.recv(100)
-except ConnectionResetError:
+except (BrokenPipeError, ConnectionResetError):
     data = b""
 print("answer:" + data.decode(errors="replace"))
 PY
