@@ -447,7 +447,9 @@ void TMain_Form::showEvent(QShowEvent* event)
     vcl::TForm::showEvent(event);
     if (FFirstShownMs < 0)
         FFirstShownMs = vcl::MonotonicMs();
-    PublishPlace();
+    // With the next tick, when the window manager has told the frame: asking for it now would
+    // hold the first drawing back.
+    FPlaceUnpublished = true;
 }
 
 void TMain_Form::SetWindowPlaces(WindowPlaces* places)
@@ -456,10 +458,13 @@ void TMain_Form::SetWindowPlaces(WindowPlaces* places)
     if (!places || isVisible() || !vcl::Screen)
         return;
     // A program with another preferences file may stand where this one was left, or where both
-    // open at their first run.
-    const QRect frame(Left(), Top(), Width(), Height());
-    const QRect place = places->claim(frame, vcl::Screen->MonitorFromPoint(frame.topLeft()).WorkareaRect);
-    if (place.topLeft() != frame.topLeft()) {
+    // open at their first run. The outer frame is the window manager's to tell, which can hold the
+    // start back: it is asked only when another program's window is there.
+    const QRect near(Left(), Top(), ClientWidth(), ClientHeight());
+    const QRect place = places->claim(
+        near, [this] { return QRect(Left(), Top(), Width(), Height()); },
+        [this] { return vcl::Screen->MonitorFromPoint(QPoint(Left(), Top())).WorkareaRect; });
+    if (place.topLeft() != near.topLeft()) {
         SetLeft(place.left());
         SetTop(place.top());
     }
@@ -489,6 +494,10 @@ void TMain_Form::TM_ClockTimer(vcl::TObject*)
     // loading runs an event loop): skip what needs a window that does not exist yet.
     if (!Settings)
         return;
+    if (FPlaceUnpublished && isVisible()) {
+        FPlaceUnpublished = false;
+        PublishPlace();
+    }
     Reminder* model = m_model;
     m_inTick = true;
     const auto tickEnds = qScopeGuard([this] { m_inTick = false; });

@@ -184,6 +184,7 @@ private:
     bool m_inTick = false;
     QPoint FStoredPlace; // the place the file holds, or will hold once the pending store has run
     std::int64_t FFirstShownMs = -1; // the platform's monotonic clock at the first showing
+    bool FPlaceUnpublished = false; // shown, and the outer frame not yet told to the other programs
 };
 
 /** The indicator or taskbar text of a caption mode (0 to 3; anything else gives the empty text). */

@@ -177,10 +177,16 @@ void WindowPlaces::publish(const QRect& frame)
 
 QRect WindowPlaces::claim(const QRect& frame, const QRect& screen)
 {
+    return claim(frame, [&frame] { return frame; }, [&screen] { return screen; });
+}
+
+QRect WindowPlaces::claim(const QRect& near, const std::function<QRect()>& frame, const std::function<QRect()>& screen)
+{
     if (m_folder.isEmpty())
-        return frame;
+        return near;
     const FolderLock lock(m_folder);
-    const QRect place = FreePlace(frame, others(), screen);
+    const QList<QRect> taken = others();
+    const QRect place = taken.isEmpty() ? near : FreePlace(frame(), taken, screen());
     publish(place);
     return place;
 }

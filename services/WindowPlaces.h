@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 /** Where the clock windows of the user's other running programs are (each started with another
  *  preferences file), so that a new one opens beside them rather than on top. Each program keeps
  *  its window's outer frame in a small file beside its single-instance lock; a file counts only
@@ -27,6 +29,11 @@ public:
     /** Where a window that wants `frame` goes, on `screen`, and tells the others so; one start at a
      *  time, so that two programs started together do not both take the same place. */
     QRect claim(const QRect& frame, const QRect& screen);
+    /** The same, for a window whose outer frame the window manager has still to tell: `frame` and
+     *  `screen` are asked only when another program's window is there to be kept clear of (asking
+     *  can wait for the window manager), and until the window publishes its frame the others are
+     *  told `near`, its place with its inner size. */
+    QRect claim(const QRect& near, const std::function<QRect()>& frame, const std::function<QRect()>& screen);
 
     QString placePath() const { return m_placePath; }
 

@@ -342,6 +342,32 @@ TEST(FreePlace, StepsAWindowOnTopOfAnotherBelowItThenAboveThenAside)
     }
 }
 
+// The frame is the window manager's answer, a wait at start: a program alone never asks for it.
+TEST_F(SingleInstanceGuard, TheFrameIsAskedOnlyWhenAnotherWindowIsThere)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect near(400, 400, 89, 51);
+    const QRect frame(400, 400, 91, 70);
+    int framesAsked = 0;
+    const auto askFrame = [&] { ++framesAsked; return frame; };
+    const auto askScreen = [&] { return screen; };
+
+    SingleInstance first(prefs(QStringLiteral("TovraAlarm.INI")), m_runtime.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    WindowPlaces firstPlaces(first.lockPath());
+    EXPECT_EQ(firstPlaces.claim(near, askFrame, askScreen), near);
+    EXPECT_EQ(framesAsked, 0);
+
+    // The second sees the first's inner size until the first publishes its frame, and steps
+    // aside by its own frame.
+    SingleInstance second(prefs(QStringLiteral("other.ini")), m_runtime.path());
+    ASSERT_EQ(second.claim(), SingleInstance::Claim::First);
+    WindowPlaces secondPlaces(second.lockPath());
+    EXPECT_EQ(secondPlaces.claim(near, askFrame, askScreen), frame.translated(0, 70));
+    EXPECT_EQ(framesAsked, 1);
+    EXPECT_EQ(firstPlaces.others(), QList<QRect>{frame.translated(0, 70)});
+}
+
 TEST_F(SingleInstanceGuard, APlaceCountsWhileItsProgramRunsAndALaterStartStepsAside)
 {
     const QRect screen(0, 0, 1280, 1024);
