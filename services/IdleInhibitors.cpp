@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "PresenceSource.h"
+#include "SharedLibrary.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -39,20 +40,30 @@ std::vector<LogindInhibitor> readInhibitors(const QDBusMessage& reply)
     return list;
 }
 
+// libxcb-screensaver is opened when the screen saver is first asked about.
+#define TOVRA_XCB_SCREENSAVER_FUNCTIONS(X)                                                                         \
+    X(xcb_screensaver_id)                                                                                          \
+    X(xcb_screensaver_query_info)                                                                                  \
+    X(xcb_screensaver_query_info_reply)
+TOVRA_LIBRARY_TABLE(XcbScreensaver, TOVRA_XCB_SCREENSAVER_FUNCTIONS);
+
 /** The X screen saver's state, on a short connection of its own: asked only when the user has been
  *  away for the watched time, so it costs nothing while they work. */
 std::optional<bool> xSaverDisabled()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return std::nullopt;
+    const XcbScreensaver* saver = LoadLibraryTable<XcbScreensaver>("libxcb-screensaver.so.0");
+    if (!saver)
+        return std::nullopt;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     std::optional<bool> disabled;
     if (!xcb_connection_has_error(c)) {
-        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_screensaver_id);
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, saver->xcb_screensaver_id);
         const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
         if (ext && ext->present && screens.rem > 0) {
-            xcb_screensaver_query_info_reply_t* info =
-                xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, screens.data->root), nullptr);
+            xcb_screensaver_query_info_reply_t* info = saver->xcb_screensaver_query_info_reply(
+                c, saver->xcb_screensaver_query_info(c, screens.data->root), nullptr);
             if (info) {
                 disabled = info->state == XCB_SCREENSAVER_STATE_DISABLED;
                 std::free(info);

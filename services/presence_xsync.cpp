@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "PresenceBackends.h"
+#include "SharedLibrary.h"
 
 #include <QSocketNotifier>
 
@@ -11,6 +12,20 @@
 
 namespace
 {
+
+// libxcb-sync is opened when natural breaks first watch: most runs never need it.
+#define TOVRA_XCB_SYNC_FUNCTIONS(X)                                                                                \
+    X(xcb_sync_id)                                                                                                 \
+    X(xcb_sync_initialize)                                                                                         \
+    X(xcb_sync_initialize_reply)                                                                                   \
+    X(xcb_sync_list_system_counters)                                                                               \
+    X(xcb_sync_list_system_counters_reply)                                                                         \
+    X(xcb_sync_create_alarm_aux)                                                                                   \
+    X(xcb_sync_change_alarm_aux)                                                                                   \
+    X(xcb_sync_destroy_alarm)                                                                                      \
+    X(xcb_sync_query_counter)                                                                                      \
+    X(xcb_sync_query_counter_reply)
+TOVRA_LIBRARY_TABLE(XcbSync, TOVRA_XCB_SYNC_FUNCTIONS);
 
 xcb_sync_int64_t toSync(std::int64_t v)
 {
@@ -45,16 +60,19 @@ protected:
         m_probed = true;
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             return false;
+        m_sync = LoadLibraryTable<XcbSync>("libxcb-sync.so.1");
+        if (!m_sync)
+            return false;
         m_connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(m_connection))
             return false;
-        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(m_connection, &xcb_sync_id);
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(m_connection, m_sync->xcb_sync_id);
         if (!ext || !ext->present)
             return false;
         m_firstEvent = ext->first_event;
-        std::free(xcb_sync_initialize_reply(m_connection, xcb_sync_initialize(m_connection, 3, 1), nullptr));
-        xcb_sync_list_system_counters_reply_t* list = xcb_sync_list_system_counters_reply(
-            m_connection, xcb_sync_list_system_counters(m_connection), nullptr);
+        std::free(m_sync->xcb_sync_initialize_reply(m_connection, m_sync->xcb_sync_initialize(m_connection, 3, 1), nullptr));
+        xcb_sync_list_system_counters_reply_t* list = m_sync->xcb_sync_list_system_counters_reply(
+            m_connection, m_sync->xcb_sync_list_system_counters(m_connection), nullptr);
         if (!list)
             return false;
         // Walked by hand: libxcb's iterator misses the padding after each name. On the wire an entry
@@ -94,7 +112,7 @@ protected:
     void stop() override
     {
         if (m_alarm != XCB_NONE) {
-            xcb_sync_destroy_alarm(m_connection, m_alarm);
+            m_sync->xcb_sync_destroy_alarm(m_connection, m_alarm);
             m_alarm = XCB_NONE;
             xcb_flush(m_connection);
         }
@@ -120,10 +138,10 @@ private:
         if (m_alarm == XCB_NONE) {
             m_alarm = xcb_generate_id(m_connection);
             const auto values = alarmValues<xcb_sync_create_alarm_value_list_t>(test, value);
-            xcb_sync_create_alarm_aux(m_connection, m_alarm, mask, &values);
+            m_sync->xcb_sync_create_alarm_aux(m_connection, m_alarm, mask, &values);
         } else {
             const auto values = alarmValues<xcb_sync_change_alarm_value_list_t>(test, value);
-            xcb_sync_change_alarm_aux(m_connection, m_alarm, mask, &values);
+            m_sync->xcb_sync_change_alarm_aux(m_connection, m_alarm, mask, &values);
         }
         m_test = test;
         m_armedValue = value;
@@ -133,7 +151,8 @@ private:
     std::optional<std::int64_t> idleNow()
     {
         xcb_sync_query_counter_reply_t* reply =
-            xcb_sync_query_counter_reply(m_connection, xcb_sync_query_counter(m_connection, m_counter), nullptr);
+            m_sync->xcb_sync_query_counter_reply(m_connection, m_sync->xcb_sync_query_counter(m_connection, m_counter),
+                                                 nullptr);
         if (!reply)
             return std::nullopt;
         const std::int64_t value = fromSync(reply->counter_value);
@@ -181,6 +200,7 @@ private:
         }
     }
 
+    const XcbSync* m_sync = nullptr;
     xcb_connection_t* m_connection = nullptr;
     QSocketNotifier* m_notifier = nullptr;
     xcb_sync_counter_t m_counter = XCB_NONE;
