@@ -5,10 +5,15 @@
 
 #include <QObject>
 
+#include <string>
+
 // One back-end a file; only PresenceBackendsFor chooses among them.
 std::unique_ptr<PresenceSource> MakeMutterPresenceSource();
 /** ext-idle-notify-v1 on a connection of its own to WAYLAND_DISPLAY (or `display`). */
 std::unique_ptr<PresenceSource> MakeExtIdlePresenceSource(const char* display = nullptr);
+/** For programs outside the build folder's top (tests): the ext-idle-notify module to open, in place
+ *  of the one beside the program or the installed one. Called before any source is made. */
+void UseWaylandIdleModule(const std::string& path);
 /** The SYNC extension's IDLETIME counter on a connection of its own to DISPLAY. */
 std::unique_ptr<PresenceSource> MakeXSyncPresenceSource();
 std::unique_ptr<PresenceSource> MakePresenceBackend(PresenceBackend backend);

@@ -1,18 +1,58 @@
 // SPDX-License-Identifier: MIT
 #include "PresenceBackends.h"
+#include "SharedLibrary.h"
+#include "WaylandIdle.h"
 
-#include "ext-idle-notify-v1-client-protocol.h"
-
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
-#include <wayland-client.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <climits>
-#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#ifndef TOVRA_MODULE_DIR_FROM_BIN
+#define TOVRA_MODULE_DIR_FROM_BIN "../lib/tovra-alarm"
+#endif
 
 namespace
 {
+
+#define TOVRA_WAYLAND_IDLE_FUNCTIONS(X)                                                                            \
+    X(tovra_wayland_idle_connect)                                                                                  \
+    X(tovra_wayland_idle_disconnect)                                                                               \
+    X(tovra_wayland_idle_fd)                                                                                       \
+    X(tovra_wayland_idle_watch)                                                                                    \
+    X(tovra_wayland_idle_unwatch)                                                                                  \
+    X(tovra_wayland_idle_dispatch)
+TOVRA_LIBRARY_TABLE(WaylandIdle, TOVRA_WAYLAND_IDLE_FUNCTIONS);
+
+constexpr const char* ModuleName = "tovra-alarm-wayland-idle.so";
+
+std::string& moduleOverride()
+{
+    static std::string path;
+    return path;
+}
+
+/** Beside the program where it runs from its build folder, else in the program's module folder. */
+std::string modulePath()
+{
+    if (!moduleOverride().empty())
+        return moduleOverride();
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const QString folder = QFileInfo(QString::fromLocal8Bit(self, length)).absolutePath();
+    const QString beside = folder + u'/' + QLatin1String(ModuleName);
+    if (QFileInfo(beside).isFile())
+        return QFile::encodeName(beside).toStdString();
+    return QFile::encodeName(folder + QStringLiteral("/" TOVRA_MODULE_DIR_FROM_BIN "/") + QLatin1String(ModuleName))
+        .toStdString();
+}
 
 /** The compositor's ext-idle-notify-v1 on a Wayland connection of this source's own, so that it
  *  reads the compositor even while Qt draws on XWayland. The compositor honours idle inhibitors
@@ -28,16 +68,8 @@ public:
     ~ExtIdlePresenceSource() override
     {
         delete m_notifier;
-        if (m_notification)
-            ext_idle_notification_v1_destroy(m_notification);
-        if (m_notifier_v1)
-            ext_idle_notifier_v1_destroy(m_notifier_v1);
-        if (m_seat)
-            wl_seat_destroy(m_seat);
-        if (m_registry)
-            wl_registry_destroy(m_registry);
-        if (m_display)
-            wl_display_disconnect(m_display);
+        if (m_idle)
+            m_wl->tovra_wayland_idle_disconnect(m_idle);
     }
 
     QString name() const override { return QStringLiteral("the compositor's idle notification"); }
@@ -48,16 +80,19 @@ protected:
         if (m_probed)
             return m_ok;
         m_probed = true;
-        m_display = wl_display_connect(m_displayName.empty() ? nullptr : m_displayName.c_str());
-        if (!m_display)
+        static const std::string module = modulePath();
+        if (!module.empty())
+            m_wl = LoadLibraryTable<WaylandIdle>(module.c_str());
+        if (!m_wl)
             return false;
-        m_registry = wl_display_get_registry(m_display);
-        wl_registry_add_listener(m_registry, &RegistryListener, this);
-        // One round trip, once, for the globals the compositor offers.
-        if (wl_display_roundtrip(m_display) < 0 || !m_seat || !m_notifier_v1)
+        m_idle = m_wl->tovra_wayland_idle_connect(m_displayName.c_str());
+        if (!m_idle)
             return false;
-        m_notifier = new QSocketNotifier(wl_display_get_fd(m_display), QSocketNotifier::Read);
-        QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { readEvents(); });
+        m_notifier = new QSocketNotifier(m_wl->tovra_wayland_idle_fd(m_idle), QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            if (m_wl->tovra_wayland_idle_dispatch(m_idle) < 0)
+                lost();
+        });
         m_ok = true;
         return true;
     }
@@ -65,39 +100,24 @@ protected:
     void start(std::int64_t awayAfterMs) override
     {
         const auto timeout = static_cast<std::uint32_t>(std::min<std::int64_t>(awayAfterMs, UINT_MAX));
-        m_notification = ext_idle_notifier_v1_get_idle_notification(m_notifier_v1, timeout, m_seat);
-        ext_idle_notification_v1_add_listener(m_notification, &NotificationListener, this);
-        flush();
+        if (m_wl->tovra_wayland_idle_watch(m_idle, timeout, &told, this) < 0)
+            lost();
     }
 
     void stop() override
     {
-        if (m_notification) {
-            ext_idle_notification_v1_destroy(m_notification);
-            m_notification = nullptr;
-            flush();
-        }
+        if (m_wl->tovra_wayland_idle_unwatch(m_idle) < 0)
+            lost();
     }
 
 private:
-    void flush()
+    static void told(void* data, int idle)
     {
-        if (wl_display_flush(m_display) < 0 && errno != EAGAIN)
-            lost();
-    }
-
-    void readEvents()
-    {
-        if (wl_display_prepare_read(m_display) == 0) {
-            if (wl_display_read_events(m_display) < 0) {
-                lost();
-                return;
-            }
-        }
-        if (wl_display_dispatch_pending(m_display) < 0)
-            lost();
+        auto* self = static_cast<ExtIdlePresenceSource*>(data);
+        if (idle)
+            self->wentAway();
         else
-            flush();
+            self->cameBack();
     }
 
     void lost()
@@ -107,32 +127,9 @@ private:
         failed();
     }
 
-    static void global(void* data, wl_registry* registry, std::uint32_t id, const char* interface,
-                       std::uint32_t)
-    {
-        auto* self = static_cast<ExtIdlePresenceSource*>(data);
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->m_seat)
-            self->m_seat = static_cast<wl_seat*>(wl_registry_bind(registry, id, &wl_seat_interface, 1));
-        else if (std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0 && !self->m_notifier_v1)
-            self->m_notifier_v1 =
-                static_cast<ext_idle_notifier_v1*>(wl_registry_bind(registry, id, &ext_idle_notifier_v1_interface, 1));
-    }
-    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
-    static void idled(void* data, ext_idle_notification_v1*) { static_cast<ExtIdlePresenceSource*>(data)->wentAway(); }
-    static void resumed(void* data, ext_idle_notification_v1*)
-    {
-        static_cast<ExtIdlePresenceSource*>(data)->cameBack();
-    }
-
-    static constexpr wl_registry_listener RegistryListener{&global, &globalRemove};
-    static constexpr ext_idle_notification_v1_listener NotificationListener{&idled, &resumed};
-
     std::string m_displayName;
-    wl_display* m_display = nullptr;
-    wl_registry* m_registry = nullptr;
-    wl_seat* m_seat = nullptr;
-    ext_idle_notifier_v1* m_notifier_v1 = nullptr;
-    ext_idle_notification_v1* m_notification = nullptr;
+    const WaylandIdle* m_wl = nullptr;
+    TovraWaylandIdle* m_idle = nullptr;
     QSocketNotifier* m_notifier = nullptr;
     bool m_probed = false;
     bool m_ok = false;
@@ -143,4 +140,9 @@ private:
 std::unique_ptr<PresenceSource> MakeExtIdlePresenceSource(const char* display)
 {
     return std::make_unique<ExtIdlePresenceSource>(display);
+}
+
+void UseWaylandIdleModule(const std::string& path)
+{
+    moduleOverride() = path;
 }

@@ -3,10 +3,12 @@
 # desktop entry's Exec in its working folder. A first run then finds the shipped picture: no
 # warning box, and the alarm window that Test opens is larger than its 250 × 150 minimum. The
 # manual page and the software centres' metainfo are installed beside it, read as their tools
-# read them, and name the version being built; the uninstall leaves nothing.
+# read them, and name the version being built; the Wayland idle module lies where the installed
+# program looks for it; the uninstall leaves nothing.
 source "$(dirname "$0")/lib.sh"
 BUILD_DIR=${2:?usage: installed.sh tovra-alarm build-dir version}
-VERSION=${3:?usage: installed.sh tovra-alarm build-dir version}
+VERSION=${3:?usage: installed.sh tovra-alarm build-dir version module-dir-from-bin}
+MODULE_DIR=${4:?usage: installed.sh tovra-alarm build-dir version module-dir-from-bin}
 
 prefix="$E2E_TMP/prefix"
 cmake --install "$BUILD_DIR" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 || { cat "$E2E_TMP/install.log"; e2e_fail "install failed"; }
@@ -14,7 +16,8 @@ entry="$prefix/share/applications/tovra-alarm.desktop"
 for f in "$prefix/bin/tovra-alarm" "$entry" "$prefix/share/tovra-alarm/Alarm.bmp" \
          "$prefix/share/icons/hicolor/scalable/apps/tovra-alarm.svg" "$prefix/share/icons/hicolor/48x48/apps/tovra-alarm.png" \
          "$prefix/share/man/man1/tovra-alarm.1.gz" "$prefix/share/metainfo/org.example.tovra_alarm.metainfo.xml" \
-         "$prefix/share/doc/tovra-alarm/copyright" "$prefix/share/doc/tovra-alarm/changelog.gz"; do
+         "$prefix/share/doc/tovra-alarm/copyright" "$prefix/share/doc/tovra-alarm/changelog.gz" \
+         "$prefix/bin/$MODULE_DIR/tovra-alarm-wayland-idle.so"; do
     [ -e "$f" ] || e2e_fail "not installed: $f"
 done
 desktop-file-validate "$entry" || e2e_fail "the desktop entry does not validate"

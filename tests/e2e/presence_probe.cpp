@@ -16,6 +16,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The module is built beside the program, not beside this probe.
+    UseWaylandIdleModule(TOVRA_WAYLAND_IDLE_MODULE);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: presence_probe session|xsync|mutter|wayland AWAY_MS SECONDS\n");

@@ -21,6 +21,9 @@
 namespace
 {
 
+// The module is built beside the program, not beside this test.
+const bool ModuleChosen = (UseWaylandIdleModule(TOVRA_WAYLAND_IDLE_MODULE), true);
+
 class FakeCompositor
 {
 public:
