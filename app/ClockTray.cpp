@@ -88,40 +88,26 @@ QString TrayToolTip(const TrayState& state)
 ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
     : m_icon(icon)
     , m_clock(clock)
-    , m_menu(std::make_unique<QMenu>())
+    , m_items(std::make_unique<QObject>())
 {
-    m_menu->setObjectName(QStringLiteral("MN_Tray"));
+    QObject* owner = m_items.get();
     // The clock window's own commands, in its menu's words.
-    SettingsItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "&Settings"));
-    // The clock window's own pause items: of the two, the one that applies is shown.
-    m_menu->addAction(m_clock.Pause1);
-    m_menu->addAction(m_clock.Resume1);
-    ResetItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "&Reset Alarm"));
-    AboutItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "&About"));
-    // The clock window's own item, so the two menus always agree; shown where the window shows it.
-    m_menu->addAction(m_clock.StartAtLogin1);
-    // The clock window's hold items too, shown where it shows them.
-    m_menu->addAction(m_clock.Hold1);
-    m_menu->addAction(m_clock.ShowHeld1);
-    // Last before Exit, so that the items above keep their places; shown where the window shows it.
-    HistoryItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "&History"));
+    SettingsItem = new QAction(QCoreApplication::translate("TMain_Form", "&Settings"), owner);
+    ResetItem = new QAction(QCoreApplication::translate("TMain_Form", "&Reset Alarm"), owner);
+    AboutItem = new QAction(QCoreApplication::translate("TMain_Form", "&About"), owner);
+    HistoryItem = new QAction(QCoreApplication::translate("TMain_Form", "&History"), owner);
+    // Shown where the window shows its own.
     HistoryItem->setVisible(m_clock.History1->isVisible());
-    vcl::Connect(m_clock.History1, &QAction::visibleChanged, m_menu.get(),
+    vcl::Connect(m_clock.History1, &QAction::visibleChanged, owner,
                  [this] { HistoryItem->setVisible(m_clock.History1->isVisible()); });
-    vcl::Connect(HistoryItem, &QAction::triggered, m_menu.get(), [this] { m_clock.History1Click(&m_clock); });
-    m_menu->addSeparator();
-    ExitItem = m_menu->addAction(QCoreApplication::translate("TMain_Form", "E&xit"));
-    vcl::Connect(SettingsItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Settings1Click(&m_clock); });
-    vcl::Connect(ResetItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Reset1Click(&m_clock); });
-    vcl::Connect(AboutItem, &QAction::triggered, m_menu.get(), [this] { m_clock.SpeedButton3Click(&m_clock); });
+    ExitItem = new QAction(QCoreApplication::translate("TMain_Form", "E&xit"), owner);
+    vcl::Connect(HistoryItem, &QAction::triggered, owner, [this] { m_clock.History1Click(&m_clock); });
+    vcl::Connect(SettingsItem, &QAction::triggered, owner, [this] { m_clock.Settings1Click(&m_clock); });
+    vcl::Connect(ResetItem, &QAction::triggered, owner, [this] { m_clock.Reset1Click(&m_clock); });
+    vcl::Connect(AboutItem, &QAction::triggered, owner, [this] { m_clock.SpeedButton3Click(&m_clock); });
     // Exit works with a window open, too: that window closes first, after the settings dialog has
     // asked about an unsaved edit.
-    vcl::Connect(ExitItem, &QAction::triggered, m_menu.get(), [this] { m_clock.Exit1Click(&m_clock); });
-    vcl::Connect(m_menu.get(), &QMenu::aboutToShow, m_menu.get(), [this] {
-        enableItems();
-        m_clock.UpdateStartAtLogin();
-        m_clock.UpdatePauseMenu();
-    });
+    vcl::Connect(ExitItem, &QAction::triggered, owner, [this] { m_clock.Exit1Click(&m_clock); });
 
     if (vcl::Application) {
         const auto follow = [this](vcl::TObject*) { Update(); };
@@ -130,7 +116,7 @@ ClockTray::ClockTray(TrayIcon& icon, TMain_Form& clock)
         vcl::Application->OnTitleChange = follow;
     }
     m_icon.onActivate = [this] { Click(); };
-    m_icon.setMenu(m_menu.get());
+    m_icon.setMenuSource([this] { return Menu(); });
     // The icon comes once the clock window is on the screen, so that making it does not hold the
     // window back at start; a clock window that is not shown brings it at the first tick.
     if (m_clock.isVisible())
@@ -148,8 +134,40 @@ ClockTray::~ClockTray()
         vcl::Application->OnTitleChange = nullptr;
     }
     m_icon.onActivate = nullptr;
-    m_icon.setMenu(nullptr);
+    m_icon.setMenuSource(nullptr);
     m_icon.hide();
+}
+
+QMenu* ClockTray::Menu()
+{
+    if (m_menu)
+        return m_menu.get();
+    // The clock window's submenus come with their items, which this menu shares.
+    m_clock.PauseMenu();
+    m_clock.HoldMenu();
+    m_menu = std::make_unique<QMenu>();
+    m_menu->setObjectName(QStringLiteral("MN_Tray"));
+    m_menu->addAction(SettingsItem);
+    // The clock window's own pause items: of the two, the one that applies is shown.
+    m_menu->addAction(m_clock.Pause1);
+    m_menu->addAction(m_clock.Resume1);
+    m_menu->addAction(ResetItem);
+    m_menu->addAction(AboutItem);
+    // The clock window's own item, so the two menus always agree; shown where the window shows it.
+    m_menu->addAction(m_clock.StartAtLogin1);
+    // The clock window's hold items too, shown where it shows them.
+    m_menu->addAction(m_clock.Hold1);
+    m_menu->addAction(m_clock.ShowHeld1);
+    // Last before Exit, so that the items above keep their places.
+    m_menu->addAction(HistoryItem);
+    m_menu->addSeparator();
+    m_menu->addAction(ExitItem);
+    vcl::Connect(m_menu.get(), &QMenu::aboutToShow, m_menu.get(), [this] {
+        enableItems();
+        m_clock.UpdateStartAtLogin();
+        m_clock.UpdatePauseMenu();
+    });
+    return m_menu.get();
 }
 
 TrayState ClockTray::State() const

@@ -12,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QObject;
 class TMain_Form;
 
 /** What the tray icon stands for at a moment: the reminder's state, and whether the program is
@@ -44,7 +45,10 @@ public:
     void Click();
 
     TrayState State() const;
-    QMenu* Menu() const { return m_menu.get(); }
+    /** The icon's menu, made the first time it is asked for: the icon asks only where a tray shows it. */
+    QMenu* Menu();
+    /** Whether the menu has been made. */
+    bool HasMenu() const { return m_menu != nullptr; }
 
     QAction* SettingsItem;
     QAction* ResetItem;
@@ -58,6 +62,8 @@ private:
 
     TrayIcon& m_icon;
     TMain_Form& m_clock;
+    // Owns the tray's own items, which are made at start; the menu that shows them is not.
+    std::unique_ptr<QObject> m_items;
     std::unique_ptr<QMenu> m_menu;
     QPointer<QObject> m_firstPaint;
 };

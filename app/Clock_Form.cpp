@@ -67,6 +67,18 @@ QToolButton* makeSpeedButton(QWidget* parent, int left, const QString& caption, 
     return button;
 }
 
+QAction* makeAction(QObject* owner, const QString& text)
+{
+    return new QAction(text, owner);
+}
+
+QAction* makeSeparator(QObject* owner)
+{
+    auto* separator = new QAction(owner);
+    separator->setSeparator(true);
+    return separator;
+}
+
 /** Restarts the clock when the firing sequence ends, also when a step of it fails. */
 struct TimerRestart
 {
@@ -281,64 +293,45 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     KV_IniFile->SetIniFile(PreferencesFile());
     KV_IniFormSource->SetPrefSource(KV_IniFile);
 
-    MN_Main = new QMenu(this);
-    MN_Main->setObjectName(QStringLiteral("MN_Main"));
-    Settings1 = MN_Main->addAction(tr("&Settings"));
-    Minimize1 = MN_Main->addAction(tr("&Minimize"));
-    Reset1 = MN_Main->addAction(tr("&Reset Alarm"));
-    About1 = MN_Main->addAction(tr("&About"));
-    N1 = MN_Main->addSeparator();
-    Exit1 = MN_Main->addAction(tr("E&xit"));
+    // The menu's items, in its order; the menus themselves are made when first needed.
+    Settings1 = makeAction(this, tr("&Settings"));
+    Minimize1 = makeAction(this, tr("&Minimize"));
+    Reset1 = makeAction(this, tr("&Reset Alarm"));
+    About1 = makeAction(this, tr("&About"));
+    N1 = makeSeparator(this);
+    Exit1 = makeAction(this, tr("E&xit"));
     // Below the items the window always had, so that each keeps its place; shown once a history
     // file is given.
-    N4 = MN_Main->addSeparator();
-    History1 = MN_Main->addAction(tr("&History"));
+    N4 = makeSeparator(this);
+    History1 = makeAction(this, tr("&History"));
     N4->setVisible(false);
     History1->setVisible(false);
     vcl::Connect(History1, &QAction::triggered, this, [this] { History1Click(this); });
-    N2 = MN_Main->addSeparator();
-    StartAtLogin1 = MN_Main->addAction(tr("Start at login"));
+    N2 = makeSeparator(this);
+    StartAtLogin1 = makeAction(this, tr("Start at login"));
     StartAtLogin1->setCheckable(true);
     N2->setVisible(false);
     StartAtLogin1->setVisible(false);
-    MN_NaturalBreaks = new QMenu(tr("Natural breaks"), MN_Main);
-    MN_NaturalBreaks->setObjectName(QStringLiteral("MN_NaturalBreaks"));
-    NaturalBreaks1 = MN_Main->addMenu(MN_NaturalBreaks);
+    NaturalBreaks1 = makeAction(this, tr("Natural breaks"));
     NaturalBreaks1->setVisible(false);
-    AlarmSound1 = MN_Main->addAction(tr("Sound with alarms"));
+    AlarmSound1 = makeAction(this, tr("Sound with alarms"));
     AlarmSound1->setCheckable(true);
     AlarmSound1->setVisible(false);
     vcl::Connect(AlarmSound1, &QAction::triggered, this, [this] { AlarmSound1Click(this); });
-    N3 = MN_Main->addSeparator();
-    MN_Pause = new QMenu(tr("Pause reminders"), MN_Main);
-    MN_Pause->setObjectName(QStringLiteral("MN_Pause"));
-    for (const PauseLength length :
-         {PauseLength::HalfHour, PauseLength::Hour, PauseLength::TwoHours, PauseLength::UntilTomorrow})
-        vcl::Connect(MN_Pause->addAction(PauseLengthText(length)), &QAction::triggered, this,
-                     [this, length] { m_model->pause(length); });
-    Pause1 = MN_Main->addMenu(MN_Pause);
-    Resume1 = MN_Main->addAction(tr("Resume"));
+    N3 = makeSeparator(this);
+    Pause1 = makeAction(this, tr("Pause reminders"));
+    Resume1 = makeAction(this, tr("Resume"));
     vcl::Connect(Resume1, &QAction::triggered, this, [this] { Resume1Click(this); });
-    // Shown once a hold source is given; its items are made as the menu opens.
-    MN_Hold = new QMenu(tr("Hold alarms"), MN_Main);
-    MN_Hold->setObjectName(QStringLiteral("MN_Hold"));
-    // Above the items counted from the menu's end, which keep their places.
-    Hold1 = MN_Main->insertMenu(StartAtLogin1, MN_Hold);
+    // Shown once a hold source is given; its items are made as its menu opens.
+    Hold1 = makeAction(this, tr("Hold alarms"));
     Hold1->setVisible(false);
-    connect(MN_Hold, &QMenu::aboutToShow, this, [this] { UpdateHoldMenu(); });
-    ShowHeld1 = MN_Main->addAction(tr("Show the held alarm"));
+    ShowHeld1 = makeAction(this, tr("Show the held alarm"));
     ShowHeld1->setVisible(false);
     vcl::Connect(ShowHeld1, &QAction::triggered, this, [this] { ShowHeld1Click(this); });
     UpdatePauseMenu();
-    // The entry can be changed by other programs while this one runs: read it each time the menu opens.
-    connect(MN_Main, &QMenu::aboutToShow, this, [this] {
-        UpdateStartAtLogin();
-        UpdateNaturalBreaksMenu();
-        UpdatePauseMenu();
-    });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { MN_Main->popup(mapToGlobal(pos)); });
+            [this](const QPoint& pos) { MainMenu()->popup(mapToGlobal(pos)); });
 
     SpeedButton2 = makeSpeedButton(this, 0, tr("Setup"), tr("Change Alarm settings and application options"));
     SpeedButton1 = makeSpeedButton(this, 30, tr("Reset"), tr("Reset next alarm"));
@@ -376,6 +369,65 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
 
 // KV_IniFile, whose OnChanged reaches this window, is one of its components: freed before this runs.
 TMain_Form::~TMain_Form() = default;
+
+QMenu* TMain_Form::MainMenu()
+{
+    if (MN_Main)
+        return MN_Main;
+    MN_Main = new QMenu(this);
+    MN_Main->setObjectName(QStringLiteral("MN_Main"));
+    // "Hold alarms" stands above the items counted from the menu's end, which keep their places.
+    MN_Main->addActions({Settings1, Minimize1, Reset1, About1, N1, Exit1, N4, History1, N2, Hold1, StartAtLogin1,
+                         NaturalBreaks1, AlarmSound1, N3, Pause1, Resume1, ShowHeld1});
+    NaturalBreaksMenu();
+    PauseMenu();
+    HoldMenu();
+    // The entry can be changed by other programs while this one runs: read it each time the menu opens.
+    connect(MN_Main, &QMenu::aboutToShow, this, [this] {
+        UpdateStartAtLogin();
+        UpdateNaturalBreaksMenu();
+        UpdatePauseMenu();
+    });
+    vcl::SetAccessibleTexts(MN_Main, tr("Tovra Alarm menu"));
+    return MN_Main;
+}
+
+QMenu* TMain_Form::NaturalBreaksMenu()
+{
+    if (MN_NaturalBreaks)
+        return MN_NaturalBreaks;
+    // Its items are made as the menu opens.
+    MN_NaturalBreaks = new QMenu(tr("Natural breaks"), this);
+    MN_NaturalBreaks->setObjectName(QStringLiteral("MN_NaturalBreaks"));
+    // The item stands for the menu from now on: the menu's title is the item's text.
+    NaturalBreaks1->setMenu(MN_NaturalBreaks);
+    return MN_NaturalBreaks;
+}
+
+QMenu* TMain_Form::PauseMenu()
+{
+    if (MN_Pause)
+        return MN_Pause;
+    MN_Pause = new QMenu(tr("Pause reminders"), this);
+    MN_Pause->setObjectName(QStringLiteral("MN_Pause"));
+    for (const PauseLength length :
+         {PauseLength::HalfHour, PauseLength::Hour, PauseLength::TwoHours, PauseLength::UntilTomorrow})
+        vcl::Connect(MN_Pause->addAction(PauseLengthText(length)), &QAction::triggered, this,
+                     [this, length] { m_model->pause(length); });
+    Pause1->setMenu(MN_Pause);
+    return MN_Pause;
+}
+
+QMenu* TMain_Form::HoldMenu()
+{
+    if (MN_Hold)
+        return MN_Hold;
+    MN_Hold = new QMenu(tr("Hold alarms"), this);
+    MN_Hold->setObjectName(QStringLiteral("MN_Hold"));
+    connect(MN_Hold, &QMenu::aboutToShow, this, [this] { UpdateHoldMenu(); });
+    Hold1->setMenu(MN_Hold);
+    return MN_Hold;
+}
 
 namespace
 {
@@ -612,7 +664,6 @@ void TMain_Form::SetAccessibleTexts()
     vcl::SetAccessibleTexts(SpeedButton2, tr("Setup"), tr("Change Alarm settings and application options"));
     vcl::SetAccessibleTexts(SpeedButton1, tr("Reset"), tr("Reset next alarm"));
     vcl::SetAccessibleTexts(SpeedButton3, tr("About"), tr("About this software"));
-    vcl::SetAccessibleTexts(MN_Main, tr("Tovra Alarm menu"));
 }
 
 void TMain_Form::UpdateAccessibleClock()
@@ -677,8 +728,9 @@ void TMain_Form::ShowHeld1Click(vcl::TObject*)
 
 void TMain_Form::UpdateHoldMenu()
 {
+    QMenu* menu = HoldMenu();
     // Made afresh each time the menu opens, never while one of its items is being chosen.
-    MN_Hold->clear();
+    menu->clear();
     const ReminderOptions& options = m_model->options();
     for (int k = 0; k < HoldKindCount; ++k) {
         const auto kind = static_cast<HoldKind>(k);
@@ -704,8 +756,8 @@ void TMain_Form::UpdateHoldMenu()
             break;
         }
         const bool available = source->available();
-        QAction* item = MN_Hold->addAction(available ? HoldItemText(kind)
-                                                     : HoldItemText(kind) + tr(" (not on this desktop)"));
+        QAction* item = menu->addAction(available ? HoldItemText(kind)
+                                                  : HoldItemText(kind) + tr(" (not on this desktop)"));
         item->setCheckable(true);
         item->setChecked(on);
         // One that is on stays offered, so that it can be turned off.
@@ -741,9 +793,9 @@ void TMain_Form::UpdateHoldMenu()
         });
     }
     // A countdown before each alarm: 30 seconds from the menu, any other length by hand in the file.
-    MN_Hold->addSeparator();
+    menu->addSeparator();
     const int seconds = options.headsUpSeconds > 0 ? options.headsUpSeconds : 30;
-    QAction* headsUp = MN_Hold->addAction(tr("Heads-up %n seconds before", nullptr, seconds));
+    QAction* headsUp = menu->addAction(tr("Heads-up %n seconds before", nullptr, seconds));
     headsUp->setCheckable(true);
     headsUp->setChecked(options.headsUpSeconds > 0);
     vcl::Connect(headsUp, &QAction::triggered, this, [this, headsUp, seconds] {
@@ -889,12 +941,13 @@ void TMain_Form::UpdateNaturalBreaksMenu()
     NaturalBreaks1->setText(available ? tr("Natural breaks")
                                       : tr("Natural breaks (no idle time on this desktop)"));
 
+    QMenu* menu = NaturalBreaksMenu();
     // Made afresh each time the menu opens, never while one of its items is being chosen.
-    MN_NaturalBreaks->clear();
-    qDeleteAll(MN_NaturalBreaks->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
-    auto* group = new QActionGroup(MN_NaturalBreaks);
-    const auto add = [this, group, &options](const QString& text, bool on, int minutes) {
-        QAction* action = MN_NaturalBreaks->addAction(text);
+    menu->clear();
+    qDeleteAll(menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+    auto* group = new QActionGroup(menu);
+    const auto add = [this, menu, group, &options](const QString& text, bool on, int minutes) {
+        QAction* action = menu->addAction(text);
         action->setCheckable(true);
         action->setActionGroup(group);
         action->setChecked(options.naturalBreaks == on && (!on || options.naturalBreakMinutes == minutes));

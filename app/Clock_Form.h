@@ -54,7 +54,6 @@ public:
     TKVIniFormSource* KV_IniFormSource;
     TKVIniForm* KVIniForm1;
     TKVIniFile* KV_IniFile;
-    QMenu* MN_Main;
     QAction* Settings1;
     QAction* N1;
     QAction* About1;
@@ -66,18 +65,25 @@ public:
     QAction* Minimize1;
     QAction* N2;
     QAction* StartAtLogin1;
-    QMenu* MN_NaturalBreaks;
     QAction* NaturalBreaks1;
     QAction* AlarmSound1;
     QAction* N3;
-    QMenu* MN_Pause;
     QAction* Pause1;
     QAction* Resume1;
-    QMenu* MN_Hold;
     QAction* Hold1;
     QAction* ShowHeld1;
     QAction* N4;
     QAction* History1;
+
+    /** The window's right-click menu, made the first time it is asked for (nobody sees it before),
+     *  with its submenus. The items are the actions above, made at start: what they show is kept on
+     *  them whether or not a menu holds them yet. */
+    QMenu* MainMenu();
+    /** The submenus of "Natural breaks", "Pause reminders" and "Hold alarms", each made the first
+     *  time it is asked for and given to its item; the tray's menu holds the last two. */
+    QMenu* NaturalBreaksMenu();
+    QMenu* PauseMenu();
+    QMenu* HoldMenu();
 
     /** The preferences file that KV_IniFile of a clock window made from now on names: the bare
      *  "TovraAlarm.INI" unless start-up was given another. */
@@ -162,6 +168,12 @@ private:
     void UpdateHoldMenu();
     /** Shows the countdown while the current alarm is due within HeadsUpSeconds, hides it otherwise. */
     void UpdateHeadsUp();
+
+    // Made when first asked for; null before.
+    QMenu* MN_Main = nullptr;
+    QMenu* MN_NaturalBreaks = nullptr;
+    QMenu* MN_Pause = nullptr;
+    QMenu* MN_Hold = nullptr;
 
     Autostart* FAutostart = nullptr;
     PresenceSource* FPresenceSource = nullptr;

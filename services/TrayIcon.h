@@ -26,8 +26,11 @@ public:
     /** Shows the icon with `look`, or paints `look` over the one shown. */
     virtual void show(const TrayLook& look) = 0;
     virtual void hide() = 0;
-    /** The menu the icon opens (null for none); it stays the caller's, and must outlive its use here. */
-    virtual void setMenu(QMenu* menu) = 0;
+    /** How the menu the icon opens is had (empty for none). The icon asks for it only where a tray
+     *  shows the icon: as it is first shown to a tray, or at the first right click on an icon that a
+     *  tray took in later; never where no tray runs. The menu stays the caller's and must outlive
+     *  its use here; the source is asked again after each new source. */
+    virtual void setMenuSource(std::function<QMenu*()> source) = 0;
 
     /** A left click on the icon, or the desktop's own way of activating it. */
     std::function<void()> onActivate;
@@ -39,7 +42,7 @@ class NullTrayIcon final : public TrayIcon
 public:
     void show(const TrayLook&) override {}
     void hide() override {}
-    void setMenu(QMenu*) override {}
+    void setMenuSource(std::function<QMenu*()>) override {}
 };
 
 /** The tray of this desktop (a StatusNotifierItem where the desktop has a watcher, an XEmbed icon

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Without a tray host the program works as it does without a tray: the clock window and one taskbar
-# entry, and no window of ours beyond them. A tray started later docks the icon.
+# entry, and no window of ours beyond them. A tray started later docks the icon, and its menu opens.
 source "$(dirname "$0")/tray_lib.sh"
 
 e2e_start_desktop
@@ -34,6 +34,14 @@ tray_click
 e2e_wait_clock 0 || e2e_fail "a click on the late icon did nothing"
 tray_click
 e2e_wait_clock 1 || e2e_fail "a second click on the late icon did nothing"
+# Its menu opens at the first right click, though there was no tray to show it as the program started.
+sleep 0.7
+xdotool mousemove "$x" "$y" click 3
+e2e_wait_popup "$icon" >/dev/null || e2e_fail "a right click on the late icon opened no menu"
+xdotool key a
+e2e_wait_window FR_AboutBox 10 >/dev/null || e2e_fail "the late icon's menu has no About"
+e2e_close_window FR_AboutBox
+sleep 0.3
 
 e2e_close_window Tovra
 e2e_wait_exit 0

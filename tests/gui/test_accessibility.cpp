@@ -79,7 +79,7 @@ TEST_F(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndTheSpinBoxesT
         const char* window;
         QWidget* widget;
     } windows[] = {
-        {"clock window", Main_Form},         {"clock window's menu", Main_Form->MN_Main},
+        {"clock window", Main_Form},         {"clock window's menu", Main_Form->MainMenu()},
         {"settings dialog", Settings},       {"alarm window", Alarm_Form},
         {"alarm window's postpone menu", Alarm_Form->MN_Postpone},
         {"about box", FR_AboutBox},          {"history window", history},
@@ -90,7 +90,7 @@ TEST_F(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndTheSpinBoxesT
         EXPECT_EQ(unnamedControls(w.widget), QStringList());
         EXPECT_FALSE(accessibleText(w.widget, QAccessible::Name).isEmpty());
     }
-    for (QMenu* menu : {Main_Form->MN_Main, Main_Form->MN_Pause, Alarm_Form->MN_Postpone})
+    for (QMenu* menu : {Main_Form->MainMenu(), Main_Form->PauseMenu(), Alarm_Form->MN_Postpone})
         for (QAction* item : menu->actions())
             EXPECT_TRUE(item->isSeparator() || !item->text().isEmpty()) << menu->objectName().toStdString();
 }

@@ -2,20 +2,26 @@
 #include "ProgramWindows.h"
 #include "about/About_Form.h"
 #include "alarm/TAlarmSettings_Unit.h"
+#include "app/ClockTray.h"
 #include "app/Clock_Form.h"
 #include "app/Startup.h"
 #include "notify/Alarm_Form_Unit.h"
 #include "persist/KVIniComponents.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "services/AlarmSound.h"
 #include "services/Autostart.h"
+#include "services/HoldSource.h"
 #include "services/PresenceSource.h"
+#include "services/TrayIcon.h"
 #include "settings/Settings_Form.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFile>
@@ -350,16 +356,16 @@ TEST_F(ClockWindow, StartAtLoginComesAfterTheMenusOwnItemsOnlyWithAnAutostartSer
     const QStringList own{QStringLiteral("&Settings"), QStringLiteral("&Minimize"), QStringLiteral("&Reset Alarm"),
                           QStringLiteral("&About"), QStringLiteral("-"), QStringLiteral("E&xit")};
     const QStringList pause{QStringLiteral("-"), QStringLiteral("Pause reminders")};
-    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main), own + pause);
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MainMenu()), own + pause);
 
     FakeAutostart autostart;
     Main_Form->SetAutostart(&autostart);
     const QStringList withAutostart = own + QStringList{QStringLiteral("-"), QStringLiteral("Start at login")} + pause;
-    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main), withAutostart);
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MainMenu()), withAutostart);
     EXPECT_TRUE(Main_Form->StartAtLogin1->isCheckable());
     EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
     Main_Form->SetAutostart(nullptr);
-    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main), own + pause);
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MainMenu()), own + pause);
 }
 
 TEST_F(ClockWindow, StartAtLoginTurnsTheEntryOnAndOffAndShowsWhatItIs)
@@ -377,7 +383,7 @@ TEST_F(ClockWindow, StartAtLoginTurnsTheEntryOnAndOffAndShowsWhatItIs)
     // Changed by another program meanwhile: the menu shows it when it opens.
     autostart.on = true;
     EXPECT_FALSE(Main_Form->StartAtLogin1->isChecked());
-    QMetaObject::invokeMethod(Main_Form->MN_Main, "aboutToShow");
+    QMetaObject::invokeMethod(Main_Form->MainMenu(), "aboutToShow");
     EXPECT_TRUE(Main_Form->StartAtLogin1->isChecked());
 
     // A change that fails says why and leaves the mark as the entry is.
@@ -442,9 +448,9 @@ constexpr std::int64_t Minutes = 60'000;
 /** The texts of the natural-breaks menu as it opens, the checked one marked with a star. */
 QStringList naturalBreakChoices()
 {
-    QMetaObject::invokeMethod(Main_Form->MN_Main, "aboutToShow");
+    QMetaObject::invokeMethod(Main_Form->MainMenu(), "aboutToShow");
     QStringList texts;
-    for (const QAction* action : Main_Form->MN_NaturalBreaks->actions())
+    for (const QAction* action : Main_Form->NaturalBreaksMenu()->actions())
         texts << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text();
     return texts;
 }
@@ -455,7 +461,7 @@ TEST_F(ClockWindow, NaturalBreaksAreChosenInTheMenuAndGreyedWhereNoIdleTimeCanBe
 {
     EXPECT_FALSE(Main_Form->NaturalBreaks1->isVisible());
     FakePresence idle;
-    const QStringList withAutostart = VisibleMenuTexts(Main_Form->MN_Main);
+    const QStringList withAutostart = VisibleMenuTexts(Main_Form->MainMenu());
     ASSERT_GE(withAutostart.size(), 3);
     EXPECT_EQ(withAutostart.mid(withAutostart.size() - 3),
               (QStringList{"Natural breaks", "-", "Pause reminders"}));
@@ -464,11 +470,11 @@ TEST_F(ClockWindow, NaturalBreaksAreChosenInTheMenuAndGreyedWhereNoIdleTimeCanBe
               (QStringList{"*Off", "After 5 minutes idle", "After 10 minutes idle", "After 15 minutes idle",
                            "After 30 minutes idle"}));
 
-    Main_Form->MN_NaturalBreaks->actions().at(2)->trigger();
+    Main_Form->NaturalBreaksMenu()->actions().at(2)->trigger();
     EXPECT_TRUE(Settings->Model().options().naturalBreaks);
     EXPECT_EQ(Settings->Model().options().naturalBreakMinutes, 10);
     EXPECT_EQ(naturalBreakChoices().at(2), QStringLiteral("*After 10 minutes idle"));
-    Main_Form->MN_NaturalBreaks->actions().at(0)->trigger();
+    Main_Form->NaturalBreaksMenu()->actions().at(0)->trigger();
     EXPECT_FALSE(Settings->Model().options().naturalBreaks);
     EXPECT_EQ(naturalBreakChoices().at(0), QStringLiteral("*Off"));
 
@@ -602,4 +608,144 @@ TEST_F(ClockWindow, NaturalBreaksAreKeptInTheSettingsSection)
     EXPECT_TRUE(inSettings.contains(QLatin1String("\nNaturalBreakMinutes=5"))) << qPrintable(inSettings);
     reopen();
     EXPECT_FALSE(Settings->Model().options().naturalBreaks);
+}
+
+namespace
+{
+/** A tray that takes the icon and never opens its menu. */
+class UnopenedTray final : public TrayIcon
+{
+public:
+    void show(const TrayLook&) override {}
+    void hide() override {}
+    void setMenuSource(std::function<QMenu*()>) override {}
+};
+
+/** A call hold that can tell, for the test's scope. */
+class CallHold final : public HoldSource
+{
+public:
+    CallHold() { Main_Form->SetHoldSource(HoldKind::Calls, this); }
+    ~CallHold() override
+    {
+        if (Main_Form)
+            Main_Form->SetHoldSource(HoldKind::Calls, nullptr);
+    }
+    void watch(bool, const QStringList&) override {}
+    QString reason() const override { return {}; }
+};
+
+/** The menus of the clock window and of its tray, made so far: the window's own and any without a
+ *  parent (the tray's). */
+QStringList menusMade()
+{
+    QStringList names;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            const QObject* owner = menu->parent();
+            while (owner && owner != Main_Form)
+                owner = owner->parent();
+            if (!menu->parent() || owner)
+                names << menu->objectName();
+        }
+    names.sort();
+    return names;
+}
+
+/** Every item of a menu in its order, hidden ones too, each with its submenu's name if it has one. */
+QStringList allItems(const QMenu* menu)
+{
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        QString item = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (const QMenu* sub = action->menu())
+            item += QStringLiteral(" >") + sub->objectName();
+        items << item;
+    }
+    return items;
+}
+
+/** The checked items of a submenu as it opens. */
+QStringList checkedOf(QMenu* menu)
+{
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (action->isChecked())
+            texts << action->text();
+    return texts;
+}
+} // namespace
+
+/** The clock window with a tray that outlives it, as the program's does. */
+class ClockMenus : public ClockWindow
+{
+protected:
+    UnopenedTray m_tray;
+};
+
+TEST_F(ClockMenus, AreMadeAtTheFirstRightClickAndShowWhatWasSetBefore)
+{
+    Main_Form->AttachTray(m_tray);
+    Main_Form->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menusMade(), QStringList()) << "a menu nobody has opened is not made";
+    EXPECT_FALSE(Main_Form->Tray()->HasMenu());
+
+    // What the items show is set while no menu exists.
+    FakeAutostart autostart;
+    autostart.on = true;
+    Main_Form->SetAutostart(&autostart);
+    FakePresence idle;
+    CallHold call;
+    SilentAlarmSound sound;
+    Main_Form->SetAlarmSound(&sound);
+    Main_Form->SetHistoryFile(m_config.filePath(QStringLiteral("history.csv")));
+    ReminderOptions options = Settings->Model().options();
+    options.naturalBreaks = true;
+    options.naturalBreakMinutes = 10;
+    options.holdCalls = true;
+    options.playSound = true;
+    Settings->Model().setOptions(options);
+    Settings->Model().pause(PauseLength::HalfHour);
+    EXPECT_EQ(menusMade(), QStringList());
+
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(40, 20), Main_Form->mapToGlobal(QPoint(40, 20)));
+    QApplication::sendEvent(Main_Form, &rightClick);
+    QMenu* menu = Main_Form->MainMenu();
+    EXPECT_TRUE(menu->isVisible()) << "the right click opened the menu";
+    EXPECT_EQ(menu->objectName(), QStringLiteral("MN_Main"));
+    EXPECT_EQ(menusMade(), (QStringList{"MN_Hold", "MN_Main", "MN_NaturalBreaks", "MN_Pause"}));
+    EXPECT_FALSE(Main_Form->Tray()->HasMenu()) << "the tray's menu waits for the tray";
+    EXPECT_EQ(allItems(menu),
+              (QStringList{"&Settings", "&Minimize", "&Reset Alarm", "&About", "-", "E&xit", "-", "&History", "-",
+                           "Hold alarms >MN_Hold", "Start at login", "Natural breaks >MN_NaturalBreaks",
+                           "Sound with alarms", "-", "Pause reminders >MN_Pause", "Resume", "Show the held alarm"}));
+    // No alarm is held, and the reminders are paused: "Show the held alarm" and "Pause reminders" stay hidden.
+    EXPECT_EQ(VisibleMenuTexts(menu),
+              (QStringList{"&Settings", "&Minimize", "&Reset Alarm", "&About", "-", "E&xit", "-", "&History", "-",
+                           "Hold alarms", "Start at login", "Natural breaks", "Sound with alarms", "-", "Resume"}));
+    EXPECT_TRUE(Main_Form->StartAtLogin1->isChecked());
+    EXPECT_TRUE(Main_Form->AlarmSound1->isChecked());
+    EXPECT_EQ(checkedOf(Main_Form->NaturalBreaksMenu()), QStringList{"After 10 minutes idle"});
+    EXPECT_EQ(checkedOf(Main_Form->HoldMenu()), QStringList{"During a call"});
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->PauseMenu()).size(), 4);
+    menu->close();
+
+    // The tray's menu, once its tray asks, shares the window's items and submenus.
+    QMenu* trayMenu = Main_Form->Tray()->Menu();
+    EXPECT_EQ(trayMenu->objectName(), QStringLiteral("MN_Tray"));
+    EXPECT_EQ(allItems(trayMenu),
+              (QStringList{"&Settings", "Pause reminders >MN_Pause", "Resume", "&Reset Alarm", "&About",
+                           "Start at login", "Hold alarms >MN_Hold", "Show the held alarm", "&History", "-", "E&xit"}));
+    EXPECT_EQ(Main_Form->Tray()->Menu(), trayMenu) << "made once";
+    Main_Form->SetAutostart(nullptr);
+    Main_Form->SetAlarmSound(nullptr);
+}
+
+TEST_F(ClockMenus, OfTheTrayAloneMakeOnlyTheSubmenusItShares)
+{
+    Main_Form->AttachTray(m_tray);
+    Main_Form->Tray()->Menu();
+    EXPECT_EQ(menusMade(), (QStringList{"MN_Hold", "MN_Pause", "MN_Tray"}));
 }

@@ -43,7 +43,7 @@ class SilentTray final : public TrayIcon
 public:
     void show(const TrayLook&) override {}
     void hide() override {}
-    void setMenu(QMenu*) override {}
+    void setMenuSource(std::function<QMenu*()>) override {}
 };
 
 class ExitWithEdit : public ::testing::Test

@@ -29,8 +29,10 @@ class MenuOnlyTray final : public TrayIcon
 public:
     void show(const TrayLook&) override {}
     void hide() override {}
-    void setMenu(QMenu* m) override { menu = m; }
-    QMenu* menu = nullptr;
+    void setMenuSource(std::function<QMenu*()> source) override { menuSource = std::move(source); }
+    /** The menu as a tray that shows the icon asks for it; null once none is given. */
+    QMenu* menu() const { return menuSource ? menuSource() : nullptr; }
+    std::function<QMenu*()> menuSource;
 };
 
 /** The rows of a tab's table as the user reads them: "Mon 3 Mar 2 1 1". */
@@ -111,13 +113,13 @@ protected:
 
 TEST_F(HistoryWindow, OpensFromTheClockWindowsMenuAndShowsTheCountsOfTheWeekAndTheMonth)
 {
-    const QStringList before = VisibleMenuTexts(Main_Form->MN_Main);
+    const QStringList before = VisibleMenuTexts(Main_Form->MainMenu());
     EXPECT_FALSE(before.contains(QStringLiteral("&History"))) << "no history file, no item";
     Main_Form->SetHistoryFile(m_path);
     QStringList after = before;
     after.insert(before.indexOf(QStringLiteral("E&xit")) + 1, QStringLiteral("-"));
     after.insert(before.indexOf(QStringLiteral("E&xit")) + 2, QStringLiteral("&History"));
-    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main), after) << "the items before and after keep their places";
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MainMenu()), after) << "the items before and after keep their places";
 
     whileShown([] { Main_Form->History1->trigger(); }, [](THistory_Form* form) {
         EXPECT_EQ(form->Caption(), QStringLiteral("History"));
@@ -157,13 +159,13 @@ TEST_F(HistoryWindow, OpensFromTheTraysMenuLastBeforeExit)
 {
     MenuOnlyTray& tray = m_tray;
     Main_Form->AttachTray(tray);
-    ASSERT_NE(tray.menu, nullptr);
-    const QStringList before = VisibleMenuTexts(tray.menu);
+    ASSERT_NE(tray.menu(), nullptr);
+    const QStringList before = VisibleMenuTexts(tray.menu());
     EXPECT_FALSE(before.contains(QStringLiteral("&History")));
     Main_Form->SetHistoryFile(m_path);
     QStringList after = before;
     after.insert(after.size() - 2, QStringLiteral("&History"));
-    EXPECT_EQ(VisibleMenuTexts(tray.menu), after);
+    EXPECT_EQ(VisibleMenuTexts(tray.menu()), after);
 
     whileShown([] { Main_Form->Tray()->HistoryItem->trigger(); }, [](THistory_Form* form) {
         EXPECT_EQ(rowsOf(form->Week.table).at(0), QStringLiteral("Mon 3 Mar 2 1 1"));

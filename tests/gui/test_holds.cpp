@@ -112,9 +112,9 @@ protected:
     /** The texts of "Hold alarms" as it opens, the checked ones marked with a star. */
     static QStringList holdChoices()
     {
-        QMetaObject::invokeMethod(Main_Form->MN_Hold, "aboutToShow");
+        QMetaObject::invokeMethod(Main_Form->HoldMenu(), "aboutToShow");
         QStringList texts;
-        for (const QAction* action : Main_Form->MN_Hold->actions())
+        for (const QAction* action : Main_Form->HoldMenu()->actions())
             texts << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text()
                          + (action->isEnabled() ? QString() : QStringLiteral(" [grey]"));
         return texts;
@@ -135,9 +135,9 @@ protected:
 TEST_F(Holds, AHeldAlarmSaysWhyInTheWindowTheTaskbarAndTheTrayAndFiresOnceAfterTheHold)
 {
     FakeHold call(HoldKind::Calls);
-    Main_Form->MN_Hold->menuAction()->setVisible(true);
+    Main_Form->HoldMenu()->menuAction()->setVisible(true);
     holdChoices();
-    Main_Form->MN_Hold->actions().at(0)->trigger();
+    Main_Form->HoldMenu()->actions().at(0)->trigger();
     ASSERT_TRUE(Settings->Model().options().holdCalls);
     addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
 
@@ -149,12 +149,12 @@ TEST_F(Holds, AHeldAlarmSaysWhyInTheWindowTheTaskbarAndTheTrayAndFiresOnceAfterT
     TrayState tray;
     static_cast<ReminderState&>(tray) = Settings->Model().state();
     EXPECT_EQ(TrayToolTip(tray), QStringLiteral("Tovra Alarm\nHeld: in a call\nNext Alarm: 9:31am"));
-    EXPECT_TRUE(VisibleMenuTexts(Main_Form->MN_Main).contains(QStringLiteral("Show the held alarm")));
+    EXPECT_TRUE(VisibleMenuTexts(Main_Form->MainMenu()).contains(QStringLiteral("Show the held alarm")));
 
     call.stand({});
     EXPECT_EQ(alarmsUntil(kMonday + EncodeTime(10, 5, 2, 0)), 1) << "within the ticks after the hold ended";
     EXPECT_EQ(Application->Title(), QStringLiteral("14:59")) << "the schedule restarted from the answer, a tick ago";
-    EXPECT_FALSE(VisibleMenuTexts(Main_Form->MN_Main).contains(QStringLiteral("Show the held alarm")));
+    EXPECT_FALSE(VisibleMenuTexts(Main_Form->MainMenu()).contains(QStringLiteral("Show the held alarm")));
     EXPECT_EQ(alarmsUntil(kMonday + EncodeTime(10, 19, 0, 0)), 0) << "never twice";
 
     // "Show the held alarm" fires it now, in the call.
@@ -189,7 +189,7 @@ TEST_F(Holds, TheHoldMenuOffersEachSourceAndTheChoicesAreKeptOnlyOnceMade)
     EXPECT_EQ(holdChoices(),
               (QStringList{"While a window is full screen", "While do not disturb is on (not on this desktop) [grey]", "",
                            "Heads-up 30 seconds before"}));
-    Main_Form->MN_Hold->actions().at(0)->trigger();
+    Main_Form->HoldMenu()->actions().at(0)->trigger();
     EXPECT_TRUE(film.watching);
     EXPECT_EQ(holdChoices().at(0), QStringLiteral("*While a window is full screen"));
 
@@ -201,9 +201,9 @@ TEST_F(Holds, TheHoldMenuOffersEachSourceAndTheChoicesAreKeptOnlyOnceMade)
     {
         FakeHold again(HoldKind::FullScreen);
         EXPECT_TRUE(again.watching) << "a hold read from the file is watched from the start";
-        Main_Form->MN_Hold->menuAction()->setVisible(true);
+        Main_Form->HoldMenu()->menuAction()->setVisible(true);
         holdChoices();
-        Main_Form->MN_Hold->actions().at(0)->trigger();
+        Main_Form->HoldMenu()->actions().at(0)->trigger();
         EXPECT_FALSE(again.watching);
     }
     const QString off = settingsSection();
@@ -229,7 +229,7 @@ TEST_F(Holds, AHeadsUpCountsDownBeforeTheAlarmWithoutTakingFocusOrClicks)
     Main_Form->TM_Clock->Fire();
     EXPECT_EQ(Main_Form->HeadsUpWindow(), nullptr) << "off by default";
     EXPECT_EQ(holdChoices().constLast(), QStringLiteral("Heads-up 30 seconds before"));
-    Main_Form->MN_Hold->actions().constLast()->trigger();
+    Main_Form->HoldMenu()->actions().constLast()->trigger();
     ASSERT_EQ(Settings->Model().options().headsUpSeconds, 30);
 
     m_clock.passTo(kMonday + EncodeTime(9, 30, 29, 0));

@@ -50,9 +50,11 @@ class ToolTipTray final : public TrayIcon
 public:
     void show(const TrayLook& look) override { toolTip = look.toolTip; }
     void hide() override {}
-    void setMenu(QMenu* m) override { menu = m; }
+    void setMenuSource(std::function<QMenu*()> source) override { menuSource = std::move(source); }
+    /** The menu as a tray that shows the icon asks for it; null once none is given. */
+    QMenu* menu() const { return menuSource ? menuSource() : nullptr; }
+    std::function<QMenu*()> menuSource;
     QString toolTip;
-    QMenu* menu = nullptr;
 };
 
 class Pausing : public ProgramWindows
@@ -205,25 +207,25 @@ TEST_F(Pausing, ResumeFromEitherMenuEndsThePauseAndEachMenuOffersWhatApplies)
 {
     ToolTipTray& tray = m_tray;
     Main_Form->AttachTray(tray);
-    ASSERT_NE(tray.menu, nullptr);
+    ASSERT_NE(tray.menu(), nullptr);
     TAlarmSetting* alarm = addAlarm(at(9, 45, 0));
 
-    ASSERT_EQ(Main_Form->MN_Pause->actions().size(), 4);
+    ASSERT_EQ(Main_Form->PauseMenu()->actions().size(), 4);
     QStringList lengths;
-    for (const QAction* action : Main_Form->MN_Pause->actions())
+    for (const QAction* action : Main_Form->PauseMenu()->actions())
         lengths << action->text();
     EXPECT_EQ(lengths, (QStringList{"30 minutes", "1 hour", "2 hours", "Until tomorrow"}));
-    EXPECT_EQ(VisibleMenuTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Pause reminders", "&Reset Alarm"}));
+    EXPECT_EQ(VisibleMenuTexts(tray.menu()).mid(0, 3), (QStringList{"&Settings", "Pause reminders", "&Reset Alarm"}));
 
     // Chosen in the tray's menu: it is the clock window's own submenu.
-    tray.menu->actions().at(1)->menu()->actions().at(3)->trigger();
+    tray.menu()->actions().at(1)->menu()->actions().at(3)->trigger();
     EXPECT_EQ(ms(Settings->Model().pausedUntil()), ms(kMonday + 1));
     EXPECT_EQ(Application->Title(), QStringLiteral("Paused until tomorrow"));
     EXPECT_EQ(Main_Form->IndicatorLB->text(), QStringLiteral("tomorrow"));
-    emit Main_Form->MN_Main->aboutToShow();
-    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main).last(), QStringLiteral("Resume"));
-    emit tray.menu->aboutToShow();
-    EXPECT_EQ(VisibleMenuTexts(tray.menu).mid(0, 3), (QStringList{"&Settings", "Resume", "&Reset Alarm"}));
+    emit Main_Form->MainMenu()->aboutToShow();
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MainMenu()).last(), QStringLiteral("Resume"));
+    emit tray.menu()->aboutToShow();
+    EXPECT_EQ(VisibleMenuTexts(tray.menu()).mid(0, 3), (QStringList{"&Settings", "Resume", "&Reset Alarm"}));
     EXPECT_TRUE(Main_Form->Store().pending()) << "a pause is stored soon after, as any change";
 
     m_clock.passTo(at(11, 2, 0));
@@ -231,13 +233,13 @@ TEST_F(Pausing, ResumeFromEitherMenuEndsThePauseAndEachMenuOffersWhatApplies)
     EXPECT_FALSE(Settings->Model().paused());
     EXPECT_EQ(ms(alarm->FNextTime), ms(at(11, 17, 0))) << "the schedule starts afresh";
     EXPECT_EQ(Application->Title(), QStringLiteral("15:00"));
-    EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main).last(), QStringLiteral("Pause reminders"));
-    EXPECT_EQ(VisibleMenuTexts(tray.menu).at(1), QStringLiteral("Pause reminders"));
+    EXPECT_EQ(VisibleMenuTexts(Main_Form->MainMenu()).last(), QStringLiteral("Pause reminders"));
+    EXPECT_EQ(VisibleMenuTexts(tray.menu()).at(1), QStringLiteral("Pause reminders"));
 
     // A pause from the clock window's menu, resumed from the tray's.
-    Main_Form->MN_Pause->actions().at(2)->trigger();
+    Main_Form->PauseMenu()->actions().at(2)->trigger();
     EXPECT_EQ(ms(Settings->Model().pausedUntil()), ms(at(13, 2, 0)));
-    tray.menu->actions().at(2)->trigger();
+    tray.menu()->actions().at(2)->trigger();
     EXPECT_FALSE(Settings->Model().paused());
 }
 
@@ -305,7 +307,7 @@ TEST_F(AlarmSoundOption, OffByDefaultAndWhenOnPlaysAsTheAlarmOpensAndStopsAsItCl
     ASSERT_TRUE(Main_Form->AlarmSound1->isCheckable());
     EXPECT_FALSE(Main_Form->AlarmSound1->isChecked());
     // Below the items of its kind; Pause stays last.
-    const QStringList texts = VisibleMenuTexts(Main_Form->MN_Main);
+    const QStringList texts = VisibleMenuTexts(Main_Form->MainMenu());
     EXPECT_EQ(texts.mid(texts.size() - 3), (QStringList{"Sound with alarms", "-", "Pause reminders"}));
 
     addAlarm(at(9, 45, 0));

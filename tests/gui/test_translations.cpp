@@ -140,7 +140,7 @@ TEST_F(TranslatedWindows, DialogMenusAndAlarmWindowSpeakTheUsersLanguageWithItsP
     for (const WindowTexts& c : cases) {
         SCOPED_TRACE(c.name);
         openIn(c.languages);
-        EXPECT_EQ(VisibleMenuTexts(Main_Form->MN_Main).mid(0, c.clockMenu.size()), c.clockMenu);
+        EXPECT_EQ(VisibleMenuTexts(Main_Form->MainMenu()).mid(0, c.clockMenu.size()), c.clockMenu);
         EXPECT_EQ(Settings->Caption(), c.settingsCaption);
         EXPECT_EQ(Settings->BT_Save->text(), c.saveButton);
         EXPECT_EQ(Alarm_Form->BT_Postpone->text(), c.postponeButton);

@@ -38,12 +38,14 @@ public:
         visible = true;
     }
     void hide() override { visible = false; }
-    void setMenu(QMenu* m) override { menu = m; }
+    void setMenuSource(std::function<QMenu*()> source) override { menuSource = std::move(source); }
+    /** The menu as a tray that shows the icon asks for it; null once none is given. */
+    QMenu* menu() const { return menuSource ? menuSource() : nullptr; }
+    std::function<QMenu*()> menuSource;
 
     QString toolTip() const { return looks.empty() ? QString() : looks.back().toolTip; }
 
     std::vector<TrayLook> looks;
-    QMenu* menu = nullptr;
     bool visible = false;
 };
 
@@ -67,7 +69,7 @@ protected:
         QApplication::setWindowIcon(m_savedIcon);
     }
 
-    QStringList menuTexts() const { return VisibleMenuTexts(m_tray.menu); }
+    QStringList menuTexts() const { return VisibleMenuTexts(m_tray.menu()); }
 
     QIcon m_savedIcon;
     FakeTray m_tray;
@@ -248,7 +250,7 @@ TEST_F(Tray, ALeftClickHidesAndShowsTheClockWindowAndBringsItBackFromMinimize)
 TEST_F(Tray, TheMenuGivesTheClockWindowsCommandsAndExitClosesAnOpenWindowFirst)
 {
     Main_Form->AttachTray(m_tray);
-    ASSERT_EQ(m_tray.menu, Main_Form->Tray()->Menu());
+    ASSERT_EQ(m_tray.menu(), Main_Form->Tray()->Menu());
     EXPECT_EQ(menuTexts(), QStringList({"&Settings", "Pause reminders", "&Reset Alarm", "&About", "-", "E&xit"}));
 
     TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 31, 0, 0));
@@ -259,7 +261,7 @@ TEST_F(Tray, TheMenuGivesTheClockWindowsCommandsAndExitClosesAnOpenWindowFirst)
     QTimer::singleShot(0, [&] {
         settingsShown = Settings->isVisible();
         // While it is open, what would open another window is greyed; Exit stays.
-        emit m_tray.menu->aboutToShow();
+        emit m_tray.menu()->aboutToShow();
         EXPECT_FALSE(Main_Form->Tray()->SettingsItem->isEnabled());
         EXPECT_FALSE(Main_Form->Tray()->ResetItem->isEnabled());
         EXPECT_FALSE(Main_Form->Tray()->AboutItem->isEnabled());
@@ -273,7 +275,7 @@ TEST_F(Tray, TheMenuGivesTheClockWindowsCommandsAndExitClosesAnOpenWindowFirst)
     EXPECT_FALSE(Main_Form->isVisible()) << "Exit closes the clock window, which ends the program";
     EXPECT_TRUE(Application->Terminated());
 
-    emit m_tray.menu->aboutToShow();
+    emit m_tray.menu()->aboutToShow();
     EXPECT_TRUE(Main_Form->Tray()->SettingsItem->isEnabled());
 }
 
@@ -300,7 +302,7 @@ TEST_F(Tray, StartAtLoginIsInTheMenuWithAnAutostartServiceAndAgreesWithTheClockW
     Main_Form->AttachTray(m_tray);
     EXPECT_EQ(menuTexts(),
               QStringList({"&Settings", "Pause reminders", "&Reset Alarm", "&About", "Start at login", "-", "E&xit"}));
-    QAction* item = m_tray.menu->actions().at(5); // after the hidden "Resume"
+    QAction* item = m_tray.menu()->actions().at(5); // after the hidden "Resume"
     ASSERT_TRUE(item->isCheckable());
 
     item->trigger();
@@ -308,7 +310,7 @@ TEST_F(Tray, StartAtLoginIsInTheMenuWithAnAutostartServiceAndAgreesWithTheClockW
     EXPECT_TRUE(Main_Form->StartAtLogin1->isChecked()) << "the clock window's menu says the same";
     // Changed by another program while this one runs: the menu reads the entry as it opens.
     autostart.on = false;
-    emit m_tray.menu->aboutToShow();
+    emit m_tray.menu()->aboutToShow();
     EXPECT_FALSE(item->isChecked());
     Main_Form->SetAutostart(nullptr);
 }
@@ -318,7 +320,7 @@ TEST_F(Tray, TheIconGoesWithTheClockWindow)
     Main_Form->AttachTray(m_tray);
     m_app->DestroyForms();
     EXPECT_FALSE(m_tray.visible);
-    EXPECT_EQ(m_tray.menu, nullptr);
+    EXPECT_EQ(m_tray.menu(), nullptr);
     EXPECT_FALSE(m_tray.onActivate);
     Application->SetTitle(QStringLiteral("after")); // announcements reach no freed tray
     SUCCEED();
