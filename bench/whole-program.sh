@@ -72,7 +72,8 @@ startup_ms() {
     local bin=$1 title=$2 alarms=${3:-}
     rm -rf "${XDG_CONFIG_HOME:?}"/*
     [ -z "$alarms" ] || write_alarms "$alarms"
-    (cd "$DATA"; "$SHOWN" "$title" "$bin" 2>/dev/null)
+    # A run whose window was not seen drawn is left out of the figures, and said.
+    (cd "$DATA"; "$SHOWN" "$title" "$bin" 2>/dev/null) || echo "no drawing seen of $bin: run left out" >&2
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,8 +137,21 @@ int main(int argc, char** argv)
 
     double mappedMs = -1;
     double drawnMs = -1;
+    // A run whose window never shows (or whose first drawing was missed) ends after a while, so that
+    // one such run cannot hold a whole benchmark up.
+    constexpr double GiveUpMs = 15000;
     while (drawnMs < 0) {
-        xcb_generic_event_t* event = xcb_wait_for_event(d.c);
+        xcb_generic_event_t* event = xcb_poll_for_event(d.c);
+        if (!event && !xcb_connection_has_error(d.c)) {
+            const double left = GiveUpMs - elapsed();
+            if (left <= 0) {
+                std::fprintf(stderr, "window-shown: no window titled %s was drawn in %.0f s\n", title.c_str(), GiveUpMs / 1000);
+                break;
+            }
+            pollfd fd{xcb_get_file_descriptor(d.c), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(left) + 1);
+            continue;
+        }
         if (!event) {
             std::fprintf(stderr, "window-shown: the display went away\n");
             break;
