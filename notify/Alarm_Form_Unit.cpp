@@ -139,14 +139,28 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     Font()->SetName(QStringLiteral("Arial Black"));
     Font()->SetHeight(16);
 
+    TM_DismissTimer = new vcl::TTimer(this);
+    TM_DismissTimer->SetEnabled(false);
+    TM_DismissTimer->OnTimer = [this](vcl::TObject* sender) { TM_DismissTimerTimer(sender); };
+
+    OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
+    OnHide = [this](vcl::TObject* sender) { FormHide(sender); };
+
+    // Before Qt first describes the window: its role is fixed then.
+    vcl::SetAccessibleAlert(this);
+    // The controls are made when an alarm first shows the window: until then nobody sees them, and
+    // the program starts smaller without them.
+}
+
+void TAlarm_Form::BuildControls()
+{
+    if (ControlsBuilt())
+        return;
+
     const QFont columnFont = windowFont(QStringLiteral("Arial Black"), 11);
 
     Panel1 = new vcl::TBevelPanel(this, PictureBorder);
     IM_Alarm = new vcl::TImage(Panel1);
-
-    TM_DismissTimer = new vcl::TTimer(this);
-    TM_DismissTimer->SetEnabled(false);
-    TM_DismissTimer->OnTimer = [this](vcl::TObject* sender) { TM_DismissTimerTimer(sender); };
 
     PN_bottom = new QFrame(this);
     LB_AutodismissTime = makeLabel(PN_bottom, QStringLiteral("LB_AutodismissTime"),
@@ -189,16 +203,20 @@ TAlarm_Form::TAlarm_Form(vcl::TComponent* owner)
     MessageLB = makeLabel(Panel5, QStringLiteral("MessageLB"), windowFont(QStringLiteral("Arial Black"), 13));
     // Wrapped by ShowMessage, which also knows when the text no longer fits.
 
-    OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
-    OnHide = [this](vcl::TObject* sender) { FormHide(sender); };
-
     AlignControls();
     SetAccessibleTexts();
 }
 
+void TAlarm_Form::setVisible(bool visible)
+{
+    // Before the show: FormShow fills the controls, and the window is placed with them in it.
+    if (visible)
+        BuildControls();
+    vcl::TForm::setVisible(visible);
+}
+
 void TAlarm_Form::SetAccessibleTexts()
 {
-    vcl::SetAccessibleAlert(this);
     vcl::SetAccessibleTexts(IM_Alarm, tr("Alarm picture"), tr("The picture chosen for this alarm"));
     vcl::SetAccessibleTexts(BT_OK, tr("OK"), tr("Dismiss the alarm"));
     vcl::SetAccessibleTexts(BT_Postpone, tr("Postpone"), tr("Show the alarm again in 5, 10 or 15 minutes"));
@@ -207,6 +225,7 @@ void TAlarm_Form::SetAccessibleTexts()
 
 void TAlarm_Form::AnnounceAlarm()
 {
+    BuildControls();
     // Qt's AT-SPI bridge passes no Alert event on (Qt 6.4): a screen reader hears the window's name
     // and description as it comes up and takes the focus, so they carry the message and the time.
     const QString now = vcl::FormatDateTime(QStringLiteral("tt"), vcl::Time());
@@ -235,7 +254,7 @@ int TAlarm_Form::PostponeWidth() const
     // Fusion's is never under 80, and the designed 75 stays where the caption fits.
     // Measured only once the window is about to be seen: measuring the caption loads the button's
     // font, which the start would otherwise wait for before the clock window is first drawn.
-    if (!FCaptionsMeasured)
+    if (!FCaptionsMeasured || !BT_Postpone)
         return ButtonWidth;
     const QStyle* style = BT_Postpone->style();
     const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, BT_Postpone) +
@@ -245,6 +264,9 @@ int TAlarm_Form::PostponeWidth() const
 
 void TAlarm_Form::AlignControls()
 {
+    // Nothing to place yet: BuildControls places the controls as it makes them.
+    if (!ControlsBuilt())
+        return;
     const int w = width();
     const int h = height();
     const int upper = qMax(0, h - BottomStripHeight);
@@ -282,6 +304,7 @@ void TAlarm_Form::resizeEvent(QResizeEvent* event)
 
 void TAlarm_Form::FormShow(vcl::TObject*)
 {
+    BuildControls();
     FCaptionsMeasured = true;
     const TAlarmSetting* alarm = currentAlarm();
 
@@ -469,11 +492,13 @@ void TAlarm_Form::keyReleaseEvent(QKeyEvent* event)
 void TAlarm_Form::FormHide(vcl::TObject*)
 {
     TM_DismissTimer->SetEnabled(false);
-    MN_Postpone->hide();
+    if (MN_Postpone)
+        MN_Postpone->hide();
 }
 
 void TAlarm_Form::TM_DismissTimerTimer(vcl::TObject*)
 {
+    BuildControls();
     // Not while the user is choosing under Postpone: taking the focus would close the choice.
     if (aggressive() && !MN_Postpone->isVisible())
         vcl::desktop::SetForegroundWidget(this);
@@ -502,6 +527,7 @@ void TAlarm_Form::BT_OKClick(vcl::TObject*)
 
 void TAlarm_Form::BT_PostponeClick(vcl::TObject*)
 {
+    BuildControls();
     // The default comes first and is chosen already: Enter takes it.
     MN_Postpone->popup(BT_Postpone->mapToGlobal(QPoint(0, BT_Postpone->height())));
     MN_Postpone->setActiveAction(MN_Postpone->actions().value(0));

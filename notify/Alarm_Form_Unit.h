@@ -24,24 +24,31 @@ public:
     explicit TAlarm_Form(vcl::TComponent* owner);
     ~TAlarm_Form() override;
 
-    QFrame* Panel1;
-    vcl::TImage* IM_Alarm;
+    /** Makes the child controls, once; until then they are null. Showing the window makes them, and
+     *  whatever else needs them calls this first. */
+    void BuildControls();
+    /** Whether the child controls have been made. */
+    bool ControlsBuilt() const { return Panel1 != nullptr; }
+    void setVisible(bool visible) override;
+
+    QFrame* Panel1 = nullptr;
+    vcl::TImage* IM_Alarm = nullptr;
     vcl::TTimer* TM_DismissTimer;
-    QFrame* PN_bottom;
-    QLabel* LB_AutodismissTime;
-    QFrame* Panel2;
-    QPushButton* BT_OK;
-    QFrame* Panel3;
-    QFrame* Panel4;
-    QFrame* Panel5;
-    QLabel* NextLB;
-    QFrame* Panel6;
-    QLabel* TimeLB;
-    QLabel* MessageLB;
+    QFrame* PN_bottom = nullptr;
+    QLabel* LB_AutodismissTime = nullptr;
+    QFrame* Panel2 = nullptr;
+    QPushButton* BT_OK = nullptr;
+    QFrame* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QLabel* NextLB = nullptr;
+    QFrame* Panel6 = nullptr;
+    QLabel* TimeLB = nullptr;
+    QLabel* MessageLB = nullptr;
     std::int32_t FCountdown = -1;
     /** Beside OK: opens the choice of how long to postpone the alarm by. */
-    QPushButton* BT_Postpone;
-    QMenu* MN_Postpone;
+    QPushButton* BT_Postpone = nullptr;
+    QMenu* MN_Postpone = nullptr;
     /** The minutes chosen under Postpone; 0 when the window was closed otherwise. */
     int FPostponeMinutes = 0;
     /** The count-down closed the window, not its user. */

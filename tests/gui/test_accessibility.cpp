@@ -70,6 +70,7 @@ TEST_F(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndTheSpinBoxesT
 {
     // The windows made before a screen reader listens get their texts when it comes; those made
     // after (the history window, the heads-up), at once.
+    Alarm_Form->BuildControls();
     ScopedScreenReader reader;
     auto* history = vcl::CreateLoadedForm<THistory_Form>(Main_Form);
     HeadsUp headsUp;
@@ -166,6 +167,7 @@ TEST_F(Accessibility, TheTextsWaitForAScreenReaderAndComeWithIt)
     // Each text set makes Qt build the widget's accessible description for good: with nobody to
     // read them, the windows made at start keep theirs aside.
     ASSERT_FALSE(ScreenReaderListens());
+    Alarm_Form->BuildControls();
     const QList<QWidget*> controls = {Main_Form->SpeedButton2, Alarm_Form->BT_OK, Settings->ED_Interval};
     for (QWidget* control : controls)
         EXPECT_EQ(control->accessibleName(), QString()) << control->objectName().toStdString();

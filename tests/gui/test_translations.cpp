@@ -143,6 +143,7 @@ TEST_F(TranslatedWindows, DialogMenusAndAlarmWindowSpeakTheUsersLanguageWithItsP
         EXPECT_EQ(VisibleMenuTexts(Main_Form->MainMenu()).mid(0, c.clockMenu.size()), c.clockMenu);
         EXPECT_EQ(Settings->Caption(), c.settingsCaption);
         EXPECT_EQ(Settings->BT_Save->text(), c.saveButton);
+        Alarm_Form->BuildControls();
         EXPECT_EQ(Alarm_Form->BT_Postpone->text(), c.postponeButton);
         EXPECT_EQ(VisibleMenuTexts(Alarm_Form->MN_Postpone), c.postponeMenu);
         for (const auto& [interval, expected] : {std::pair{1, c.nextInOneMinute}, std::pair{15, c.nextInFifteen}}) {
