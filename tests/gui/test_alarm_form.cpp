@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ProgramWindows.h"
 #include "alarm/TAlarmSettings_Unit.h"
 #include "notify/Alarm_Form_Unit.h"
 #include "platform/DateTime.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -694,6 +696,92 @@ TEST_F(AlarmFormTest, StaysOnTopWithItsCaption)
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     form->hide();
+}
+
+/** The program's windows as the start makes them: the settings dialog without its controls. */
+class AlarmWindowAtStart : public ProgramWindows
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWindows::SetUp();
+        // An earlier test's Exit, run with no main loop, leaves Qt's "quit now" set, which makes
+        // every modal loop after it return at once; a main loop's start and end clear it.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        m_app = CreateProgramWindows(false);
+    }
+};
+
+TEST_F(AlarmWindowAtStart, HasNoButtonsOrMenuUntilAnAlarmShowsItThenShowsItAsDesigned)
+{
+    const auto expectNoControls = [] {
+        EXPECT_EQ(Alarm_Form->findChildren<QPushButton*>().size(), 0);
+        EXPECT_EQ(Alarm_Form->findChildren<QMenu*>().size(), 0);
+        EXPECT_EQ(Alarm_Form->findChildren<QLabel*>().size(), 0);
+    };
+    expectNoControls();
+
+    // The clock ticks on, the dialog is worked, the alarm is still to come: nothing needs them.
+    Settings->BuildControls();
+    Settings->AlarmList->Clear();
+    TAlarmSetting* alarm = addAlarm(kMonday + EncodeTime(9, 45, 0, 0));
+    alarm->FMessage = QStringLiteral("Stand up");
+    alarm->FPicture.reset();
+    m_clock.passTo(kMonday + EncodeTime(9, 44, 0, 0));
+    Main_Form->TM_Clock->Fire();
+    expectNoControls();
+
+    // The alarm fires twice: the second show makes nothing again.
+    for (const int minute : {45, 50}) {
+        SCOPED_TRACE(minute);
+        const TDateTime moment = kMonday + EncodeTime(9, minute, 1, 0);
+        alarm->FNextTime = moment - EncodeTime(0, 0, 1, 0);
+        Settings->UpdateCurrentAlarm();
+        m_clock.passTo(moment);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = Alarm_Form->isVisible();
+            TAlarm_Form* form = Alarm_Form;
+            const QList<QPushButton*> buttons = form->findChildren<QPushButton*>();
+            EXPECT_EQ(buttons.size(), 2);
+            EXPECT_TRUE(buttons.contains(form->BT_OK) && buttons.contains(form->BT_Postpone));
+            EXPECT_EQ(form->findChildren<QMenu*>(), QList<QMenu*>{form->MN_Postpone});
+            EXPECT_EQ(form->MN_Postpone->objectName(), QStringLiteral("MN_Postpone"));
+            EXPECT_EQ(form->MN_Postpone->actions().size(), 3);
+
+            // Without a picture the window keeps its smallest width, as tall as the message needs;
+            // the column and the strip as designed.
+            EXPECT_EQ(form->Width(), 250);
+            EXPECT_GE(form->Height(), 150);
+            const int w = form->width();
+            const int h = form->height();
+            EXPECT_EQ(form->PN_bottom->geometry(), QRect(0, h - 37, w, 37));
+            EXPECT_EQ(form->Panel2->geometry(), QRect(w - 174, 0, 174, 37));
+            EXPECT_EQ(form->BT_OK->geometry(), QRect(46, 6, 75, 25));
+            EXPECT_TRUE(form->BT_OK->isDefault());
+            EXPECT_EQ(form->BT_OK->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(form->BT_Postpone->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(form->BT_Postpone->parentWidget(), form->PN_bottom);
+            EXPECT_EQ(form->BT_Postpone->geometry(), QRect(w - 174 + 46 - 4 - 75, 6, 75, 25));
+            EXPECT_EQ(form->LB_AutodismissTime->pos(), QPoint(8, 19));
+            EXPECT_EQ(form->Panel3->geometry(), QRect(w - 174, 0, 174, h - 37));
+            EXPECT_EQ(form->TimeLB->geometry(), QRect(10, 10, 154, 21));
+            EXPECT_EQ(form->NextLB->mapTo(form, QPoint(0, 0)), QPoint(w - 174 + 10, h - 37 - 41 + 10));
+            expectPictureFits(form, QSize());
+
+            // An alarm shows its message and the time as before.
+            EXPECT_EQ(form->TimeLB->text(), QStringLiteral("It is now 9:%1:01").arg(minute));
+            EXPECT_EQ(form->MessageLB->text(), QStringLiteral("Stand up"));
+            EXPECT_EQ(form->MessageLB->textFormat(), Qt::PlainText);
+            EXPECT_EQ(form->NextLB->text(), QStringLiteral("Next alarm in 15 minute(s)"));
+            EXPECT_EQ(form->TimeLB->font().family(), form->NextLB->font().family());
+            EXPECT_TRUE(form->LB_AutodismissTime->font().italic());
+            form->close();
+        });
+        Main_Form->TM_Clock->Fire();
+        EXPECT_TRUE(shown) << "the alarm did not fire";
+    }
 }
 
 } // namespace
