@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QLocale>
 
 #include <cstdio>
@@ -199,7 +200,9 @@ int RunProgram(int argc, char** argv)
     application.CreateForm(Alarm_Form);
     application.CreateForm(FR_AboutBox);
     Main_Form->SetWindowPlaces(&services.windowPlaces());
-    Main_Form->AttachTray(services.trayIcon());
+    // The tray icon is made in the event loop's first turn, while the window manager maps the clock
+    // window: nothing of it is drawn there, and asking the desktop for its tray held the start back.
+    QTimer::singleShot(0, Main_Form, [form = Main_Form, &services] { form->AttachTray(services.trayIcon()); });
     // Commands from the command line, answered from the model once the alarms are loaded and the
     // first tick has chosen the current one; one that comes before is told that the program is
     // still starting, and asks again.
