@@ -174,9 +174,6 @@ int RunProgram(int argc, char** argv)
             vcl::desktop::SetForegroundWidget(modal);
     };
     application.CreateForm(Main_Form);
-    // The window manager tells the clock window's frame while the other windows are made; the
-    // place taken beside other programs needs it, and waiting for it here held the start back.
-    vcl::desktop::AskFrameExtents(Main_Form);
     std::optional<ControlServer> control;
     // Every event of the reminder, one line each in the history file.
     HistoryFile history;

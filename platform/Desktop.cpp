@@ -218,28 +218,6 @@ std::optional<QMargins> toLogical(std::optional<QMargins> native, const QWidget*
 }
 } // namespace
 
-namespace
-{
-constexpr char FrameAskedProperty[] = "vclFrameExtentsAsked";
-} // namespace
-
-void AskFrameExtents(QWidget* widget)
-{
-    if (g_frameExtents || !widget)
-        return;
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!supported(c, request))
-        return;
-    QWidget* top = widget->window();
-    const auto window = static_cast<xcb_window_t>(top->winId());
-    sendRootMessage(c, window, request, 0, 0, 0, 0);
-    xcb_flush(c);
-    top->setProperty(FrameAskedProperty, qulonglong(window));
-}
-
 std::optional<QMargins> RequestFrameExtents(QWidget* widget)
 {
     if (g_frameExtents)
@@ -254,9 +232,7 @@ std::optional<QMargins> RequestFrameExtents(QWidget* widget)
     const auto window = static_cast<xcb_window_t>(widget->window()->winId());
     if (auto known = readFrameExtents(c, window, extents))
         return toLogical(known, widget);
-    // Asked already, for this native window: a window made again must ask again.
-    if (widget->window()->property(FrameAskedProperty).toULongLong() != window)
-        sendRootMessage(c, window, request, 0, 0, 0, 0);
+    sendRootMessage(c, window, request, 0, 0, 0, 0);
     // The window manager answers by setting the property, normally within a millisecond or two; one
     // that does not answer costs a tenth of a second once.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);

@@ -42,10 +42,6 @@ void SetSkipTaskbar(QWidget* widget, bool skip);
  *  first mapped: asked of the window manager (_NET_REQUEST_FRAME_EXTENTS), which needs the native
  *  window to exist, so this makes it. Empty when the window manager cannot tell. */
 std::optional<QMargins> RequestFrameExtents(QWidget* widget);
-/** Asks the window manager for the frame of the top-level `widget` (making its native window)
- *  without waiting: the answer comes while the program goes on, and RequestFrameExtents then waits
- *  only for what is left of it, if anything. */
-void AskFrameExtents(QWidget* widget);
 
 /** Stands in for the window manager's answer to RequestFrameExtents for its scope: where tests run
  *  there is no window manager. Scopes nest. */
@@ -61,7 +57,6 @@ private:
     ScopedFrameExtents* m_previous;
     std::optional<QMargins> m_extents;
     friend std::optional<QMargins> RequestFrameExtents(QWidget* widget);
-    friend void AskFrameExtents(QWidget* widget);
 };
 
 /** Writes the native title of the created top-level `widget` when it is empty. Qt puts the program's
