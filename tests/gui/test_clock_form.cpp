@@ -612,15 +612,6 @@ TEST_F(ClockWindow, NaturalBreaksAreKeptInTheSettingsSection)
 
 namespace
 {
-/** A tray that takes the icon and never opens its menu. */
-class UnopenedTray final : public TrayIcon
-{
-public:
-    void show(const TrayLook&) override {}
-    void hide() override {}
-    void setMenuSource(std::function<QMenu*()>) override {}
-};
-
 /** A call hold that can tell, for the test's scope. */
 class CallHold final : public HoldSource
 {
@@ -681,7 +672,8 @@ QStringList checkedOf(QMenu* menu)
 class ClockMenus : public ClockWindow
 {
 protected:
-    UnopenedTray m_tray;
+    // Takes the icon and never opens its menu.
+    NullTrayIcon m_tray;
 };
 
 TEST_F(ClockMenus, AreMadeAtTheFirstRightClickAndShowWhatWasSetBefore)

@@ -38,14 +38,6 @@ using namespace vcl;
 namespace
 {
 
-class SilentTray final : public TrayIcon
-{
-public:
-    void show(const TrayLook&) override {}
-    void hide() override {}
-    void setMenuSource(std::function<QMenu*()>) override {}
-};
-
 class ExitWithEdit : public ::testing::Test
 {
 protected:
@@ -136,7 +128,7 @@ protected:
     const QString m_picture = m_config.picture();
     ScopedMessageCapture m_boxes;
     ScopedClock m_clock{kMonday + EncodeTime(10, 3, 0, 0)};
-    SilentTray m_tray;
+    NullTrayIcon m_tray;
     std::unique_ptr<TApplication> m_app;
 };
 
