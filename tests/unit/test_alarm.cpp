@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -568,6 +569,63 @@ TEST_F(Pictures, ValidBitmapsLoadWithTheirSize)
         EXPECT_EQ(alarm.FPicture->Height(), c.height);
         EXPECT_EQ(alarm.FPicture->Image().pixel(0, 0) & 0xFFFFFF, c.topLeft & 0xFFFFFF);
         m_boxes.clear();
+    }
+}
+
+// The commonest bitmap (24-bit, uncompressed, plain header) is read without Qt's decoder: it must
+// give the very image Qt's decoder gives, whatever the row padding, order, gap or resolution.
+TEST_F(Pictures, PlainBitmapsGiveTheImageQtsDecoderGives)
+{
+    const auto rows = [](int width, int height) {
+        const int rowBytes = (width * 3 + 3) / 4 * 4;
+        QByteArray bytes(rowBytes * height, '\0');
+        quint32 seed = 12345u + quint32(width) * 31u + quint32(height);
+        for (int y = 0; y < height; ++y)
+            for (int i = 0; i < width * 3; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                bytes[y * rowBytes + i] = char(seed >> 16);
+            }
+        return bytes;
+    };
+    // The plain header with the pixels `gap` bytes after it and the given resolution.
+    const auto plain = [](qint32 width, qint32 height, const QByteArray& pixels, int gap = 0, quint32 dpm = 2835) {
+        const quint32 offset = 54 + quint32(gap);
+        return QByteArray("BM") + le32(offset + quint32(pixels.size())) + le32(0) + le32(offset) + le32(40) +
+               le32(quint32(width)) + le32(quint32(height)) + le16(1) + le16(24) + le32(0) + le32(quint32(pixels.size())) +
+               le32(dpm) + le32(dpm) + le32(0) + le32(0) + QByteArray(gap, '\x7f') + pixels;
+    };
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"the shipped picture's size, rows unpadded", plain(200, 150, rows(200, 150))},
+        {"one pixel", plain(1, 1, rows(1, 1))},
+        {"rows padded by 2", plain(2, 3, rows(2, 3))},
+        {"rows padded by 3", plain(3, 2, rows(3, 2))},
+        {"rows padded by 1", plain(5, 4, rows(5, 4))},
+        {"stored top-down", plain(5, -4, rows(5, 4))},
+        {"pixels after a gap", plain(3, 3, rows(3, 3), 10)},
+        {"no resolution given", plain(4, 2, rows(4, 2), 0, 0)},
+        {"300 dpi", plain(4, 2, rows(4, 2), 0, 11811)},
+        {"written by Qt", bytesOf(sample(7, 5).convertToFormat(QImage::Format_RGB888), "BMP")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = write(QStringLiteral("plain%1.bmp").arg(n++), c.bytes);
+        QImageReader reader(file, "bmp");
+        const QImage expected = reader.read();
+        ASSERT_FALSE(expected.isNull()) << qPrintable(reader.errorString());
+        TBitmap bitmap;
+        bitmap.LoadFromFile(file);
+        const QImage got = bitmap.Image();
+        EXPECT_EQ(got.format(), expected.format());
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_EQ(got.dotsPerMeterX(), expected.dotsPerMeterX());
+        EXPECT_EQ(got.dotsPerMeterY(), expected.dotsPerMeterY());
+        EXPECT_TRUE(got == expected);
     }
 }
 
