@@ -165,10 +165,22 @@ QString AlarmDayText(double time)
     return vcl::FormatDateTime(day, time) + ClockTimeText(time);
 }
 
+namespace
+{
+/** The whole day of `t`, rounded down. By integer arithmetic: this runs every second, and a build
+ *  made for size calls the maths library's floor() instead of inlining it, which pages that library's
+ *  code in for this alone. */
+std::int64_t DayOf(double t)
+{
+    const auto day = static_cast<std::int64_t>(t);
+    return double(day) > t ? day - 1 : day;
+}
+} // namespace
+
 QString NoAlarmBeforeTomorrowText(double next)
 {
     // A first start in the evening or at a weekend shows a time that is not today's.
-    if (std::floor(next) > std::floor(vcl::Now()))
+    if (DayOf(next) > DayOf(vcl::Now()))
         return QCoreApplication::translate("TMain_Form", "No alarm before tomorrow");
     return {};
 }
