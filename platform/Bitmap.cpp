@@ -124,9 +124,9 @@ void checkHeader(QFile& file, const QString& path)
 }
 
 /** The commonest bitmap, the shipped picture among them: 24-bit colour, uncompressed, under the
- *  plain 40-byte header. Read straight into the image Qt's decoder would give, in about a tenth of
- *  its time: every alarm's picture is decoded at start. Nothing when the file is any other kind,
- *  which Qt's decoder reads. Called once the header has been checked. */
+ *  plain 40-byte header. Read straight into the image Qt's decoder would give, in under half its
+ *  time: every alarm's picture is decoded at start. Nothing when the file is any other kind, which
+ *  Qt's decoder reads. Called once the header has been checked. */
 std::optional<QImage> decodePlainBitmap(QFile& file)
 {
     constexpr qint64 InfoHeaderSize = 40;
