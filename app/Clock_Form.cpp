@@ -67,11 +67,6 @@ QToolButton* makeSpeedButton(QWidget* parent, int left, const QString& caption, 
     return button;
 }
 
-QAction* makeAction(QObject* owner, const QString& text)
-{
-    return new QAction(text, owner);
-}
-
 QAction* makeSeparator(QObject* owner)
 {
     auto* separator = new QAction(owner);
@@ -165,22 +160,10 @@ QString AlarmDayText(double time)
     return vcl::FormatDateTime(day, time) + ClockTimeText(time);
 }
 
-namespace
-{
-/** The whole day of `t`, rounded down. By integer arithmetic: this runs every second, and a build
- *  made for size calls the maths library's floor() instead of inlining it, which pages that library's
- *  code in for this alone. */
-std::int64_t DayOf(double t)
-{
-    const auto day = static_cast<std::int64_t>(t);
-    return double(day) > t ? day - 1 : day;
-}
-} // namespace
-
 QString NoAlarmBeforeTomorrowText(double next)
 {
     // A first start in the evening or at a weekend shows a time that is not today's.
-    if (DayOf(next) > DayOf(vcl::Now()))
+    if (vcl::DateOf(next) > vcl::DateOf(vcl::Now()))
         return QCoreApplication::translate("TMain_Form", "No alarm before tomorrow");
     return {};
 }
@@ -306,38 +289,38 @@ TMain_Form::TMain_Form(vcl::TComponent* owner)
     KV_IniFormSource->SetPrefSource(KV_IniFile);
 
     // The menu's items, in its order; the menus themselves are made when first needed.
-    Settings1 = makeAction(this, tr("&Settings"));
-    Minimize1 = makeAction(this, tr("&Minimize"));
-    Reset1 = makeAction(this, tr("&Reset Alarm"));
-    About1 = makeAction(this, tr("&About"));
+    Settings1 = new QAction(tr("&Settings"), this);
+    Minimize1 = new QAction(tr("&Minimize"), this);
+    Reset1 = new QAction(tr("&Reset Alarm"), this);
+    About1 = new QAction(tr("&About"), this);
     N1 = makeSeparator(this);
-    Exit1 = makeAction(this, tr("E&xit"));
+    Exit1 = new QAction(tr("E&xit"), this);
     // Below the items the window always had, so that each keeps its place; shown once a history
     // file is given.
     N4 = makeSeparator(this);
-    History1 = makeAction(this, tr("&History"));
+    History1 = new QAction(tr("&History"), this);
     N4->setVisible(false);
     History1->setVisible(false);
     vcl::Connect(History1, &QAction::triggered, this, [this] { History1Click(this); });
     N2 = makeSeparator(this);
-    StartAtLogin1 = makeAction(this, tr("Start at login"));
+    StartAtLogin1 = new QAction(tr("Start at login"), this);
     StartAtLogin1->setCheckable(true);
     N2->setVisible(false);
     StartAtLogin1->setVisible(false);
-    NaturalBreaks1 = makeAction(this, tr("Natural breaks"));
+    NaturalBreaks1 = new QAction(tr("Natural breaks"), this);
     NaturalBreaks1->setVisible(false);
-    AlarmSound1 = makeAction(this, tr("Sound with alarms"));
+    AlarmSound1 = new QAction(tr("Sound with alarms"), this);
     AlarmSound1->setCheckable(true);
     AlarmSound1->setVisible(false);
     vcl::Connect(AlarmSound1, &QAction::triggered, this, [this] { AlarmSound1Click(this); });
     N3 = makeSeparator(this);
-    Pause1 = makeAction(this, tr("Pause reminders"));
-    Resume1 = makeAction(this, tr("Resume"));
+    Pause1 = new QAction(tr("Pause reminders"), this);
+    Resume1 = new QAction(tr("Resume"), this);
     vcl::Connect(Resume1, &QAction::triggered, this, [this] { Resume1Click(this); });
     // Shown once a hold source is given; its items are made as its menu opens.
-    Hold1 = makeAction(this, tr("Hold alarms"));
+    Hold1 = new QAction(tr("Hold alarms"), this);
     Hold1->setVisible(false);
-    ShowHeld1 = makeAction(this, tr("Show the held alarm"));
+    ShowHeld1 = new QAction(tr("Show the held alarm"), this);
     ShowHeld1->setVisible(false);
     vcl::Connect(ShowHeld1, &QAction::triggered, this, [this] { ShowHeld1Click(this); });
     UpdatePauseMenu();

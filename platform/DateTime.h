@@ -25,6 +25,17 @@ inline std::int64_t WholeMs(TDateTime moment)
     return std::llround(moment * MSecsPerDay);
 }
 
+/** The day of `moment`: its date at midnight, as a whole number of days. By integer arithmetic
+ *  where the value is a date: a build made for size calls the maths library's floor() instead of
+ *  inlining it, and the clock window asks this every second. */
+inline TDateTime DateOf(TDateTime moment)
+{
+    if (!(std::fabs(moment) < 1e15))
+        return std::floor(moment);
+    const auto day = static_cast<std::int64_t>(moment);
+    return static_cast<TDateTime>(static_cast<double>(day) > moment ? day - 1 : day);
+}
+
 /** `minutes` after `moment`, counted in whole milliseconds, so the result reads as the minute meant. */
 inline TDateTime MinutesAfter(TDateTime moment, int minutes)
 {

@@ -315,12 +315,12 @@ std::vector<BreakDay> CountBreaksByDay(const std::vector<ReminderEvent>& events,
     std::vector<BreakDay> counts;
     if (days <= 0)
         return counts;
-    const double last = std::floor(today);
+    const double last = vcl::DateOf(today);
     const double first = last - (days - 1);
     for (int i = 0; i < days; ++i)
         counts.push_back(BreakDay{first + i});
     for (const ReminderEvent& event : events) {
-        const double day = std::floor(vcl::UtcMsToLocal(event.utcMs));
+        const double day = vcl::DateOf(vcl::UtcMsToLocal(event.utcMs));
         if (day < first || day > last)
             continue;
         BreakDay& count = counts[std::size_t(day - first)];

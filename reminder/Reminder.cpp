@@ -29,7 +29,7 @@ vcl::TDateTime PauseEnd(PauseLength length, vcl::TDateTime now)
 {
     if (const int minutes = PauseMinutes(length))
         return vcl::LocalAfterMs(now, std::int64_t{minutes} * 60'000);
-    return std::floor(now) + 1;
+    return vcl::DateOf(now) + 1;
 }
 
 namespace

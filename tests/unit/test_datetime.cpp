@@ -67,6 +67,18 @@ struct PatternCase
     const char* expected;
 };
 
+// The day of a moment is its value rounded down, before the epoch too, at and just before midnight,
+// and for values far outside any date.
+TEST(DateOf, IsTheValueRoundedDown)
+{
+    const double cases[] = {0.0,     0.999999, 1.0,     46025.0, 46025.5,  46025.999999999, -0.25, -1.0,
+                            -1.5,    -2.0,     1e14 + 0.5, -1e14 - 0.5, 2e15, -3e15};
+    for (const double value : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(vcl::DateOf(value), std::floor(value));
+    }
+}
+
 TEST_F(DateTimeFormat, EveryPatternOfTheProgramGivesItsDocumentedText)
 {
     const PatternCase cases[] = {
