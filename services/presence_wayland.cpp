@@ -3,6 +3,7 @@
 #include "SharedLibrary.h"
 #include "WaylandIdle.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <climits>
 #include <string>
-
-#include <unistd.h>
 
 #ifndef TOVRA_MODULE_DIR_FROM_BIN
 #define TOVRA_MODULE_DIR_FROM_BIN "../lib/tovra-alarm"
@@ -42,11 +41,9 @@ std::string modulePath()
 {
     if (!moduleOverride().empty())
         return moduleOverride();
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty())
         return {};
-    const QString folder = QFileInfo(QString::fromLocal8Bit(self, length)).absolutePath();
     const QString beside = folder + u'/' + QLatin1String(ModuleName);
     if (QFileInfo(beside).isFile())
         return QFile::encodeName(beside).toStdString();
