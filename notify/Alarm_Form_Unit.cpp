@@ -251,10 +251,9 @@ TAlarm_Form::~TAlarm_Form() = default;
 int TAlarm_Form::PostponeWidth() const
 {
     // The designed width, or more where the caption needs it ("Verschieben"). Not the size hint:
-    // Fusion's is never under 80, and the designed 75 stays where the caption fits.
-    // Measured only once the window is about to be seen: measuring the caption loads the button's
-    // font, which the start would otherwise wait for before the clock window is first drawn.
-    if (!FCaptionsMeasured || !BT_Postpone)
+    // Fusion's is never under 80, and the designed 75 stays where the caption fits. The button is
+    // made when an alarm first shows the window, so measuring loads its font no sooner.
+    if (!BT_Postpone)
         return ButtonWidth;
     const QStyle* style = BT_Postpone->style();
     const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, BT_Postpone) +
@@ -305,7 +304,6 @@ void TAlarm_Form::resizeEvent(QResizeEvent* event)
 void TAlarm_Form::FormShow(vcl::TObject*)
 {
     BuildControls();
-    FCaptionsMeasured = true;
     const TAlarmSetting* alarm = currentAlarm();
 
     TimeLB->setText(tr("It is now %1").arg(vcl::FormatDateTime(QStringLiteral("tt"), vcl::Time())));

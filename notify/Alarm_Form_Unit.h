@@ -79,8 +79,6 @@ private:
     void AlignControls();
     /** Postpone's width: its designed one, or its caption's where that is wider. */
     int PostponeWidth() const;
-    /** The window has been shown: its captions are measured from then on. */
-    bool FCaptionsMeasured = false;
     /** Sizes the window to the picture and the message, on the monitor that shows the clock window,
      *  and centres it there. */
     void SizeAndCentre();
