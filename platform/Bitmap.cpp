@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -58,9 +57,25 @@ qint32 i32(const QByteArray& bytes, qsizetype at)
     throw EInvalidGraphic(path + QStringLiteral(": ") + reason);
 }
 
+/** What a bitmap's headers say, as far as its reading needs. */
+struct BitmapHeader
+{
+    quint32 infoSize = 0;
+    quint32 pixelOffset = 0; // where the pixel rows start in the file
+    qint64 width = 0;
+    qint64 height = 0;
+    bool topDown = false; // rows stored from the top (a negative height)
+    quint16 planes = 1;
+    quint16 bitCount = 0;
+    quint32 compression = BiRgb;
+    quint32 coloursUsed = 0;
+    qint32 dotsPerMeterX = 0;
+    qint32 dotsPerMeterY = 0;
+};
+
 /** Reads and checks the file and info headers, so that a damaged or hostile file is refused while
  *  nothing larger than the headers has been read or allocated. */
-void checkHeader(QFile& file, const QString& path)
+BitmapHeader checkHeader(QFile& file, const QString& path)
 {
     const qint64 fileSize = file.size();
     const QByteArray head = file.read(FileHeaderSize + 4);
@@ -80,21 +95,32 @@ void checkHeader(QFile& file, const QString& path)
     if (info.size() < qsizetype(infoSize))
         fail(path, QStringLiteral("the bitmap header is truncated"));
 
-    qint64 width = 0;
-    qint64 height = 0;
-    quint16 bitCount = 0;
-    quint32 compression = BiRgb;
+    BitmapHeader header;
+    header.infoSize = infoSize;
+    header.pixelOffset = u32(head, 10);
     if (core) {
-        width = u16(info, 4);
-        height = u16(info, 6);
-        bitCount = u16(info, 10);
+        header.width = u16(info, 4);
+        header.height = u16(info, 6);
+        header.planes = u16(info, 8);
+        header.bitCount = u16(info, 10);
     } else {
-        width = i32(info, 4);
-        height = std::llabs(i32(info, 8)); // negative: stored top-down
-        bitCount = u16(info, 14);
+        header.width = i32(info, 4);
+        header.height = std::llabs(i32(info, 8));
+        header.topDown = i32(info, 8) < 0;
+        header.planes = u16(info, 12);
+        header.bitCount = u16(info, 14);
         if (infoSize >= 20)
-            compression = u32(info, 16);
+            header.compression = u32(info, 16);
+        if (infoSize >= 36) {
+            header.dotsPerMeterX = i32(info, 24);
+            header.dotsPerMeterY = i32(info, 28);
+            header.coloursUsed = u32(info, 32);
+        }
     }
+    const qint64 width = header.width;
+    const qint64 height = header.height;
+    const quint16 bitCount = header.bitCount;
+    const quint32 compression = header.compression;
 
     if (width <= 0 || height <= 0)
         fail(path, QStringLiteral("invalid picture size %1 x %2").arg(width).arg(height));
@@ -121,32 +147,23 @@ void checkHeader(QFile& file, const QString& path)
     } else if (compression != BiRle8 && compression != BiRle4) {
         fail(path, QStringLiteral("unsupported bitmap compression %1").arg(compression));
     }
+    return header;
 }
 
 /** The commonest bitmap, the shipped picture among them: 24-bit colour, uncompressed, under the
  *  plain 40-byte header. Read straight into the image Qt's decoder would give, in under half its
  *  time: every alarm's picture is decoded at start. Nothing when the file is any other kind, which
- *  Qt's decoder reads. Called once the header has been checked. */
-std::optional<QImage> decodePlainBitmap(QFile& file)
+ *  Qt's decoder reads. */
+std::optional<QImage> decodePlainBitmap(QFile& file, const BitmapHeader& header)
 {
-    constexpr qint64 InfoHeaderSize = 40;
-    if (!file.seek(0))
+    constexpr quint32 InfoHeaderSize = 40;
+    if (header.infoSize != InfoHeaderSize || header.planes != 1 || header.bitCount != 24 || header.compression != BiRgb
+        || header.coloursUsed != 0 || header.pixelOffset < FileHeaderSize + InfoHeaderSize
+        || !file.seek(header.pixelOffset))
         return std::nullopt;
-    const QByteArray head = file.read(FileHeaderSize + InfoHeaderSize);
-    if (head.size() < FileHeaderSize + InfoHeaderSize || u32(head, 14) != InfoHeaderSize || u16(head, 26) != 1
-        || u16(head, 28) != 24 || u32(head, 30) != BiRgb || u32(head, 46) != 0)
-        return std::nullopt;
-    const qint64 offset = u32(head, 10);
-    const qint32 width = i32(head, 18);
-    const qint32 storedHeight = i32(head, 22);
-    if (offset < FileHeaderSize + InfoHeaderSize || width <= 0 || storedHeight == 0
-        || storedHeight == std::numeric_limits<qint32>::min())
-        return std::nullopt;
-    const bool topDown = storedHeight < 0; // rows stored from the top
-    const int height = std::abs(storedHeight);
-    const qint64 rowBytes = (qint64(width) * 24 + 31) / 32 * 4;
-    if (!file.seek(offset))
-        return std::nullopt;
+    const int width = int(header.width);
+    const int height = int(header.height);
+    const qint64 rowBytes = (header.width * 24 + 31) / 32 * 4;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
@@ -156,20 +173,20 @@ std::optional<QImage> decodePlainBitmap(QFile& file)
         if (file.read(row.data(), rowBytes) != rowBytes)
             return std::nullopt;
         const auto* from = reinterpret_cast<const uchar*>(row.constData());
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(topDown ? stored : height - 1 - stored));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(header.topDown ? stored : height - 1 - stored));
         for (int x = 0; x < width; ++x, from += 3)
             to[x] = qRgb(from[2], from[1], from[0]);
     }
-    image.setDotsPerMeterX(i32(head, 38));
-    image.setDotsPerMeterY(i32(head, 42));
+    image.setDotsPerMeterX(header.dotsPerMeterX);
+    image.setDotsPerMeterY(header.dotsPerMeterY);
     return image;
 }
 
 /** A Windows bitmap, checked by its header before it is decoded. */
 QImage decodeBitmap(QFile& file, const QString& path)
 {
-    checkHeader(file, path);
-    if (std::optional<QImage> plain = decodePlainBitmap(file))
+    const BitmapHeader header = checkHeader(file, path);
+    if (std::optional<QImage> plain = decodePlainBitmap(file, header))
         return *std::move(plain);
     if (!file.seek(0))
         fail(path, file.errorString());
